@@ -1,0 +1,25 @@
+# Compiler-wide settings: ccache, sanitizers and the warning set for our own code.
+
+find_program(VELMORA_CCACHE ccache)
+if(VELMORA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_C_COMPILER_LAUNCHER "${VELMORA_CCACHE}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${VELMORA_CCACHE}")
+endif()
+
+if(VELMORA_SANITIZE)
+    if(MSVC)
+        add_compile_options(/fsanitize=address)
+    else()
+        add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                            -fno-sanitize-recover=undefined)
+        add_link_options(-fsanitize=address,undefined)
+    endif()
+endif()
+
+# Applied to our own targets only: JUCE's module sources are not ours to keep warning-free.
+add_library(velmora_warnings INTERFACE)
+if(MSVC)
+    target_compile_options(velmora_warnings INTERFACE /W4)
+else()
+    target_compile_options(velmora_warnings INTERFACE -Wall -Wextra)
+endif()

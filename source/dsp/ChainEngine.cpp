@@ -1,0 +1,137 @@
+#include "ChainEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace velmora
+{
+namespace
+{
+double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+double flag (bool b) noexcept { return b ? 1.0 : 0.0; }
+
+// Infinity and NaN have all exponent bits set; they enter the chain as silence.
+bool isNonFinite (float x) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof bits);
+    return (bits & 0x7f800000u) == 0x7f800000u;
+}
+} // namespace
+
+void ChainEngine::prepare (double newSampleRate, const ChainSettings& s) noexcept
+{
+    sampleRate = newSampleRate;
+    sampleCounter = 0;
+    gate.reset();
+    gainReductionDb = 0.0;
+
+    const auto init = [this] (OnePoleSmoother& sm, double seconds, double target)
+    {
+        sm.setTimeConstant (sampleRate, seconds);
+        sm.reset (target);
+    };
+
+    init (inputGain, 0.005, dbToGain (s.inputDb));
+    init (outputGain, 0.005, dbToGain (s.outputDb));
+    init (muteGain, 0.005, s.tunerMute ? 0.0 : 1.0);
+    init (gateEnable, 0.010, flag (s.gateOn));
+    init (eqEnable, 0.020, flag (s.eqOn));
+    init (lowCutHz, 0.020, s.lowHz);
+    init (highCutHz, 0.020, s.highHz);
+    init (midHz, 0.020, s.mudHz);
+    init (midDb, 0.020, s.mudDb);
+    init (speed, 0.020, s.speed);
+    init (threshold, 0.020, s.thresholdDb);
+    init (gateCharacter, 0.020, flag (s.gateTight));
+    for (int i = 0; i < numSlopeVariants; ++i)
+    {
+        init (lowSlopeWeights[(size_t) i], 0.020, flag (s.lowSlope == i));
+        init (highSlopeWeights[(size_t) i], 0.020, flag (s.highSlope == i));
+    }
+
+    for (auto& f : filters)
+    {
+        f.clearState();
+        designCutBank (f.lowCut, sampleRate, s.lowHz, true);
+        designCutBank (f.highCut, sampleRate, s.highHz, false);
+        designBell (f.bell, sampleRate, s.mudHz, s.mudDb);
+    }
+}
+
+void ChainEngine::refreshCoefficients() noexcept
+{
+    for (auto& f : filters)
+    {
+        designCutBank (f.lowCut, sampleRate, lowCutHz.value, true);
+        designCutBank (f.highCut, sampleRate, highCutHz.value, false);
+        designBell (f.bell, sampleRate, midHz.value, midDb.value);
+    }
+}
+
+void ChainEngine::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& s,
+                           TunerTap& tap, float& inputPeak, float& outputPeak) noexcept
+{
+    inputPeak = 0.0f;
+    outputPeak = 0.0f;
+    numChannels = std::clamp (numChannels, 0, maxChannels);
+
+    const double inputTarget = dbToGain (s.inputDb);
+    const double outputTarget = dbToGain (s.outputDb);
+    const double muteTarget = s.tunerMute ? 0.0 : 1.0;
+
+    std::array<double, numSlopeVariants> lowW {}, highW {};
+    std::array<double, maxChannels> x {};
+
+    for (int m = 0; m < numSamples; ++m)
+    {
+        const double inGain = inputGain.step (inputTarget);
+        const double outGain = outputGain.step (outputTarget);
+        const double mute = muteGain.step (muteTarget);
+        const double gateW = gateEnable.step (flag (s.gateOn));
+        const double eqW = eqEnable.step (flag (s.eqOn));
+        lowCutHz.step (s.lowHz);
+        highCutHz.step (s.highHz);
+        midHz.step (s.mudHz);
+        midDb.step (s.mudDb);
+        const double spd = speed.step (s.speed);
+        const double thrLinear = dbToGain (threshold.step (s.thresholdDb));
+        const double tau = gateCharacter.step (flag (s.gateTight));
+        for (int i = 0; i < numSlopeVariants; ++i)
+        {
+            lowW[(size_t) i] = lowSlopeWeights[(size_t) i].step (flag (s.lowSlope == i));
+            highW[(size_t) i] = highSlopeWeights[(size_t) i].step (flag (s.highSlope == i));
+        }
+
+        if (sampleCounter % coefficientRefreshInterval == 0)
+            refreshCoefficients();
+        ++sampleCounter;
+
+        double level = 0.0;
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float in = channels[c][m];
+            x[(size_t) c] = isNonFinite (in) ? 0.0 : (double) in * inGain;
+            level = std::max (level, std::abs (x[(size_t) c]));
+        }
+        inputPeak = std::max (inputPeak, (float) level);
+
+        if (numChannels > 0)
+            tap.push (x[0]);
+
+        const auto gateOut = stepGate (gate, level, { thrLinear, spd, tau, gateW }, sampleRate);
+        gainReductionDb = gateOut.gainReductionDb;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const double g = gateOut.gain * x[(size_t) c];
+            const double e = processEqualiser (filters[(size_t) c], g, lowW.data(), highW.data());
+            const double eq = (e - g) * eqW + g;
+            const double y = eq * outGain * mute;
+            channels[c][m] = (float) y;
+            outputPeak = std::max (outputPeak, std::abs ((float) y));
+        }
+    }
+}
+} // namespace velmora

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "BiquadSection.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+namespace velmora
+{
+// The audio thread's side of the tuner capture: an anti-alias low-pass, decimation and a
+// single-producer FIFO push. The storage lives in the processor and the tuner worker; this
+// is a per-block view of it.
+struct TunerTap
+{
+    std::array<BiquadSection, 2>* filters = nullptr;
+    int decimation = 1;
+    int* counter = nullptr;
+    float* captureBuffer = nullptr;
+    juce::AbstractFifo* fifo = nullptr;
+    bool tunerOpen = false; // read once per block
+
+    void push (double trimmedChannel0) noexcept
+    {
+        if (filters == nullptr)
+            return;
+
+        double y = (double) (float) trimmedChannel0;
+        y = (*filters)[0].process (y);
+        y = (*filters)[1].process (y);
+
+        if (++*counter < decimation)
+            return;
+
+        *counter = 0;
+        const float value = tunerOpen ? (float) y : 0.0f;
+
+        // A full FIFO drops the value: the audio thread never waits for the tuner.
+        int start1, size1, start2, size2;
+        fifo->prepareToWrite (1, start1, size1, start2, size2);
+        if (size1 > 0)
+        {
+            captureBuffer[start1] = value;
+            fifo->finishedWrite (1);
+        }
+    }
+};
+} // namespace velmora

@@ -1,0 +1,31 @@
+#include "LogFrequencyRange.h"
+
+#include <cmath>
+
+namespace velmora
+{
+double logFrequencyFromNormalised (double start, double end, double x) noexcept
+{
+    x = juce::jlimit (0.0, 1.0, x);
+    return start * std::pow (end / start, x);
+}
+
+double normalisedFromLogFrequency (double start, double end, double value) noexcept
+{
+    if (value > end)
+        value = end;
+    else if (value < start)
+        value = start;
+
+    return std::log (value / start) / std::log (end / start);
+}
+
+juce::NormalisableRange<float> makeLogFrequencyRange (float start, float end)
+{
+    return juce::NormalisableRange<float> (
+        start,
+        end,
+        [] (float s, float e, float x) { return (float) logFrequencyFromNormalised (s, e, x); },
+        [] (float s, float e, float v) { return (float) normalisedFromLogFrequency (s, e, v); });
+}
+} // namespace velmora

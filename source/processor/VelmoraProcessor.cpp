@@ -1,0 +1,159 @@
+#include "VelmoraProcessor.h"
+
+#include "../editor/VelmoraEditor.h"
+
+#include <algorithm>
+#include <cmath>
+
+using velmora::Param;
+
+namespace
+{
+constexpr double tunerCaptureRate = 12000.0;
+constexpr double tapCutoffHz = 3000.0;
+constexpr int threadStopTimeoutMs = 2000;
+
+void storeMax (std::atomic<float>& meter, float value) noexcept
+{
+    // Load then store: a reader's reset landing in between is overwritten, harmless for a meter.
+    if (value > meter.load (std::memory_order_relaxed))
+        meter.store (value, std::memory_order_relaxed);
+}
+} // namespace
+
+VelmoraProcessor::VelmoraProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "VelmoraState", createParameterLayout())
+{
+    for (size_t i = 0; i < velmora::numParameters; ++i)
+        rawParameterValues[i] = parameters.getRawParameterValue (velmora::parameterIds[i]);
+
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            parameters.addParameterListener (ranged->getParameterID(), this);
+}
+
+VelmoraProcessor::~VelmoraProcessor()
+{
+    for (auto* p : getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            parameters.removeParameterListener (ranged->getParameterID(), this);
+
+    tunerWorker.stopThread (threadStopTimeoutMs);
+    tunerWorker.clearResults();
+}
+
+const juce::String VelmoraProcessor::getName() const { return "Velmora"; }
+
+velmora::ChainSettings VelmoraProcessor::readSettings() const noexcept
+{
+    velmora::ChainSettings s;
+    const auto raw = [this] (Param p) { return (double) getRawValue (p); };
+    const auto slope = [] (double v) { return std::clamp ((int) std::lround (v), 0, velmora::numSlopeVariants - 1); };
+
+    s.inputDb = raw (Param::input);
+    s.outputDb = raw (Param::output);
+    s.thresholdDb = raw (Param::threshold);
+    s.speed = raw (Param::speed);
+    s.gateOn = raw (Param::gateOn) > 0.5;
+    s.gateTight = raw (Param::gateMode) > 0.5;
+    s.eqOn = raw (Param::eqOn) > 0.5;
+    s.tunerMute = tunerOpen.load() && raw (Param::tunerMute) > 0.5;
+    s.lowHz = raw (Param::lowHz);
+    s.highHz = raw (Param::highHz);
+    s.mudHz = raw (Param::mudHz);
+    s.mudDb = raw (Param::mudDb);
+    s.lowSlope = slope (raw (Param::lowSlope));
+    s.highSlope = slope (raw (Param::highSlope));
+    return s;
+}
+
+void VelmoraProcessor::prepareToPlay (double sampleRate, int)
+{
+    inputPeak.store (0.0f);
+    outputPeak.store (0.0f);
+    gainReductionDb.store (0.0f);
+
+    engine.prepare (sampleRate, readSettings());
+
+    tapCounter = 0;
+    tapDecimation = std::max (1, (int) (sampleRate / tunerCaptureRate));
+    const double tapCutoff = std::min (0.45 * sampleRate, tapCutoffHz);
+    for (auto& section : tapFilters)
+    {
+        section.clearState();
+        velmora::designSection (section, sampleRate, tapCutoff, false, 2, 0.7071067811865476);
+    }
+
+    tunerWorker.stopThread (threadStopTimeoutMs);
+    tunerWorker.clearResults();
+    tunerWorker.captureFifo.reset();
+    tunerWorker.captureSampleRate.store (sampleRate / tapDecimation);
+    tunerWorker.frequency.store (0.0f);
+    tunerWorker.confidence.store (0.0f);
+    tunerWorker.startThread();
+
+    setLatencySamples (0);
+}
+
+void VelmoraProcessor::releaseResources()
+{
+    tunerWorker.stopThread (threadStopTimeoutMs);
+    tunerWorker.clearResults();
+}
+
+void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto settings = readSettings();
+    const bool tapOpen = tunerOpen.load();
+
+    const int n = std::min (getTotalNumInputChannels(), velmora::ChainEngine::maxChannels);
+    for (int c = std::max (n, 0); c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+
+    if (n < 1)
+        return;
+
+    velmora::TunerTap tap;
+    tap.filters = &tapFilters;
+    tap.decimation = tapDecimation;
+    tap.counter = &tapCounter;
+    tap.captureBuffer = tunerWorker.captureBuffer.data();
+    tap.fifo = &tunerWorker.captureFifo;
+    tap.tunerOpen = tapOpen;
+
+    float blockInputPeak = 0.0f, blockOutputPeak = 0.0f;
+    engine.process (buffer.getArrayOfWritePointers(), std::min (n, buffer.getNumChannels()), buffer.getNumSamples(),
+                    settings, tap, blockInputPeak, blockOutputPeak);
+
+    storeMax (inputPeak, blockInputPeak);
+    storeMax (outputPeak, blockOutputPeak);
+    gainReductionDb.store ((float) engine.getGainReductionDb());
+}
+
+double VelmoraProcessor::getTailLengthSeconds() const { return 0.0; }
+bool VelmoraProcessor::acceptsMidi() const { return false; }
+bool VelmoraProcessor::producesMidi() const { return false; }
+juce::AudioProcessorEditor* VelmoraProcessor::createEditor() { return new VelmoraEditor (*this); }
+bool VelmoraProcessor::hasEditor() const { return true; }
+int VelmoraProcessor::getNumPrograms() { return 1; }
+int VelmoraProcessor::getCurrentProgram() { return 0; }
+void VelmoraProcessor::setCurrentProgram (int) {}
+const juce::String VelmoraProcessor::getProgramName (int) { return "Default"; }
+void VelmoraProcessor::changeProgramName (int, const juce::String&) {}
+
+bool VelmoraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
+}
+
+void VelmoraProcessor::parameterChanged (const juce::String&, float)
+{
+    presetDirty.exchange (true);
+}

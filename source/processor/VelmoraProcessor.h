@@ -1,0 +1,74 @@
+#pragma once
+
+#include "../dsp/BiquadSection.h"
+#include "../dsp/ChainEngine.h"
+#include "../dsp/ChainSettings.h"
+#include "../tuner/TunerWorker.h"
+#include "ParameterIds.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+class VelmoraProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    VelmoraProcessor();
+    ~VelmoraProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    // Snapshot of the raw parameter values for one block (audio thread) or a prepare.
+    velmora::ChainSettings readSettings() const noexcept;
+    float getRawValue (velmora::Param p) const noexcept { return rawParameterValues[velmora::indexOf (p)]->load(); }
+
+    // Session state and presets (message thread).
+    bool applyStateTree (juce::ValueTree tree, bool asPreset);
+    void setPresetName (const juce::String& name);
+    juce::String getPresetName() const;
+    bool loadPresetFile (const juce::File& file);
+    bool savePresetFile (const juce::File& file);
+    void resetToDefaults();
+    void setParameterFromUi (const juce::String& parameterID, float plainValue);
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+    TunerWorker tunerWorker;
+    std::atomic<bool> presetDirty { false };
+    std::atomic<bool> tunerOpen { false };
+    std::atomic<float> inputPeak { 0.0f };
+    std::atomic<float> outputPeak { 0.0f };
+    std::atomic<float> gainReductionDb { 0.0f };
+    std::array<std::atomic<float>*, velmora::numParameters> rawParameterValues {};
+
+    velmora::ChainEngine engine;
+    std::array<velmora::BiquadSection, 2> tapFilters {};
+    int tapDecimation = 4;
+    int tapCounter = 0;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraProcessor)
+};
