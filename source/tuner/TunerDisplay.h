@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// What the tuner panel shows, derived from the tuner thread's published readings on each
+// editor tick. Plain state: the editor owns one and the painting only reads it.
+struct TunerDisplay
+{
+    int lastNote = -1;        // MIDI note (A4 = 69) of the last valid reading; -1 = none yet
+    double cents = 0.0;       // smoothed deviation from lastNote
+    double strobePhase = 0.0; // strobe pattern offset in pixels, in [0, 32)
+    bool tracking = false;    // the latest reading is valid
+};
+
+// One published reading of the tuner thread, as the editor samples it.
+struct TunerReading
+{
+    double frequency = 0.0;
+    double confidence = 0.0;
+    double timestampMs = 0.0;
+};
+
+// Advances the display by one refresh tick. nowMs is the clock the timestamps come from.
+void updateTunerDisplay (TunerDisplay& display, const TunerReading& reading, double referenceHz, double nowMs) noexcept;
+
+juce::String noteName (int midiNote);     // "A4", "E2", ...
+juce::String pitchClassName (int index);  // "C" ... "B", sharps only
+juce::String statusText (const TunerDisplay& display);
+juce::String noteText (const TunerDisplay& display);
+juce::String centsText (const TunerDisplay& display);

@@ -1,0 +1,183 @@
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace
+{
+using testutil::run;
+using testutil::setPlain;
+
+constexpr double fs = 48000.0;
+
+// A processor whose gate and EQ are out of the way, so that the trim/output/mute path is plain.
+std::unique_ptr<VelmoraProcessor> makeBarePath()
+{
+    auto p = std::make_unique<VelmoraProcessor>();
+    setPlain (*p, "gateOn", 0.0f);
+    setPlain (*p, "eqOn", 0.0f);
+    p->prepareToPlay (fs, 512);
+    return p;
+}
+
+TEST (BlockProcessing, TrimOutputAndMuteRampWithAFiveMillisecondTimeConstant)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (VelmoraProcessor&)> change;
+        double from, to;
+    };
+    const Case cases[] = {
+        { "input +6 dB", [] (VelmoraProcessor& p) { setPlain (p, "input", 6.0f); }, 1.0, testutil::dbToGain (6.0) },
+        { "output -12 dB", [] (VelmoraProcessor& p) { setPlain (p, "output", -12.0f); }, 1.0, testutil::dbToGain (-12.0) },
+        { "tuner mute", [] (VelmoraProcessor& p) { p.tunerOpen = true; }, 1.0, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto p = makeBarePath();
+        run (*p, 2, 480, 10, [] (long long) { return 0.25f; }); // settle at DC
+        c.change (*p);
+
+        const int n = 480; // 10 ms, two time constants
+        auto out = run (*p, 2, n, 1, [] (long long) { return 0.25f; });
+        const double a = std::exp (-1.0 / (fs * 0.005));
+        for (int i = 0; i < n; i += 37)
+        {
+            const double gain = c.to + (c.from - c.to) * std::pow (a, i + 1);
+            EXPECT_NEAR (out.getSample (0, i), 0.25 * gain, 1e-5) << "sample " << i;
+            EXPECT_EQ (out.getSample (0, i), out.getSample (1, i));
+        }
+        // A ramp, not a step: the first sample moved by one smoother step only.
+        EXPECT_NEAR (out.getSample (0, 0), 0.25 * (c.to + (c.from - c.to) * a), 1e-6);
+    }
+}
+
+TEST (BlockProcessing, MetersAreMaxHeldAcrossBlocksAndTakenByExchange)
+{
+    auto p = makeBarePath();
+    setPlain (*p, "output", -6.0f);
+    p->prepareToPlay (fs, 512);
+
+    run (*p, 2, 256, 1, [] (long long i) { return i == 10 ? 0.8f : 0.1f; });
+    run (*p, 2, 256, 1, [] (long long) { return 0.3f; });
+    EXPECT_FLOAT_EQ (p->inputPeak.load(), 0.8f);
+    EXPECT_NEAR (p->outputPeak.load(), 0.8 * testutil::dbToGain (-6.0), 1e-4);
+
+    EXPECT_FLOAT_EQ (p->inputPeak.exchange (0.0f), 0.8f);
+    p->outputPeak.exchange (0.0f);
+    run (*p, 2, 256, 1, [] (long long) { return 0.3f; });
+    EXPECT_FLOAT_EQ (p->inputPeak.load(), 0.3f);
+
+    p->prepareToPlay (44100.0, 512);
+    EXPECT_EQ (p->inputPeak.load(), 0.0f);
+    EXPECT_EQ (p->outputPeak.load(), 0.0f);
+    EXPECT_EQ (p->gainReductionDb.load(), 0.0f);
+}
+
+TEST (BlockProcessing, NonFiniteInputIsProcessedAsSilence)
+{
+    const float bad[] = { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                          std::numeric_limits<float>::quiet_NaN() };
+    for (float value : bad)
+    {
+        VelmoraProcessor p; // full chain: gate and EQ filters must not blow up
+        setPlain (p, "mudDb", 9.0f);
+        p.prepareToPlay (fs, 512);
+        auto out = run (p, 2, 512, 4, [value] (long long i) { return i % 97 == 5 ? value : 0.0f; });
+        EXPECT_EQ (p.inputPeak.load(), 0.0f);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (out.getSample (c, i)));
+
+        // The chain still passes audio afterwards.
+        auto after = run (p, 2, 512, 20, [] (long long i) { return testutil::sine (440.0, fs, i); });
+        EXPECT_GT (after.getMagnitude (0, 0, 512), 0.1f);
+        EXPECT_TRUE (std::isfinite (after.getMagnitude (0, 0, 512)));
+    }
+}
+
+TEST (BlockProcessing, ChannelsBeyondTheProcessedCountAreCleared)
+{
+    auto p = makeBarePath();
+    juce::MidiBuffer midi;
+
+    // A host may hand over more buffer channels than the layout has inputs.
+    juce::AudioBuffer<float> wide (4, 128);
+    testutil::fill (wide, 0, [] (long long) { return 0.5f; });
+    p->processBlock (wide, midi);
+    EXPECT_GT (wide.getMagnitude (0, 0, 128), 0.4f);
+    EXPECT_GT (wide.getMagnitude (1, 0, 128), 0.4f);
+    EXPECT_EQ (wide.getMagnitude (2, 0, 128), 0.0f);
+    EXPECT_EQ (wide.getMagnitude (3, 0, 128), 0.0f);
+}
+
+TEST (BlockProcessing, MonoLayoutProcessesChannelZeroOnly)
+{
+    VelmoraProcessor p;
+    juce::AudioProcessor::BusesLayout mono;
+    mono.inputBuses.add (juce::AudioChannelSet::mono());
+    mono.outputBuses.add (juce::AudioChannelSet::mono());
+    ASSERT_TRUE (p.setBusesLayout (mono));
+    setPlain (p, "gateOn", 0.0f);
+    setPlain (p, "eqOn", 0.0f);
+    setPlain (p, "output", -6.0f);
+    p.prepareToPlay (fs, 256);
+
+    auto out = run (p, 2, 256, 4, [] (long long) { return 0.5f; });
+    EXPECT_NEAR (out.getSample (0, 255), 0.5 * testutil::dbToGain (-6.0), 1e-4);
+    EXPECT_EQ (out.getMagnitude (1, 0, 256), 0.0f);
+}
+
+TEST (BlockProcessing, WithoutInputChannelsTheEngineDoesNotRunAndOutputIsCleared)
+{
+    // The real processor refuses this layout; the subclass only lets the test reach the state a
+    // misbehaving host could force.
+    struct AnyLayout : VelmoraProcessor
+    {
+        bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
+    } p;
+    juce::AudioProcessor::BusesLayout noInput;
+    noInput.inputBuses.add (juce::AudioChannelSet::disabled());
+    noInput.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (p.setBusesLayout (noInput));
+    p.prepareToPlay (fs, 256);
+    ASSERT_EQ (p.getTotalNumInputChannels(), 0);
+
+    p.inputPeak = 0.7f;
+    auto out = run (p, 2, 256, 2, [] (long long) { return 0.5f; });
+    EXPECT_EQ (out.getMagnitude (0, 256), 0.0f);
+    EXPECT_FLOAT_EQ (p.inputPeak.load(), 0.7f); // meters untouched
+}
+
+TEST (BlockProcessing, PrepareResetsTheEngineAndSetsTheTunerTapForTheRate)
+{
+    struct Case
+    {
+        double rate;
+        int decimation;
+        double captureRate;
+    };
+    const Case cases[] = { { 48000.0, 4, 12000.0 }, { 44100.0, 3, 14700.0 }, { 96000.0, 8, 12000.0 },
+                           { 32000.0, 2, 16000.0 }, { 22050.0, 1, 22050.0 } };
+
+    VelmoraProcessor p;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rate);
+        run (p, 2, 512, 3, [] (long long i) { return testutil::sine (1000.0, 48000.0, i); });
+        p.prepareToPlay (c.rate, 512);
+        EXPECT_EQ (p.tapDecimation, c.decimation);
+        EXPECT_EQ (p.tapCounter, 0);
+        EXPECT_DOUBLE_EQ (p.tunerWorker.captureSampleRate.load(), c.captureRate);
+        EXPECT_DOUBLE_EQ (p.engine.getSampleRate(), c.rate);
+        EXPECT_TRUE (p.tunerWorker.isThreadRunning());
+        EXPECT_EQ (p.tapFilters[0].s1, 0.0);
+    }
+    p.releaseResources();
+    EXPECT_FALSE (p.tunerWorker.isThreadRunning());
+}
+} // namespace

@@ -1,0 +1,106 @@
+#include "RealtimeCheck.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__) && defined(__GLIBC__)
+ #include <pthread.h>
+ #define VELMORA_COUNT_LOCKS 1
+#else
+ #define VELMORA_COUNT_LOCKS 0
+#endif
+
+namespace
+{
+thread_local int activeDepth = 0;
+thread_local std::int64_t allocationCount = 0;
+thread_local std::int64_t lockCount = 0;
+
+void noteAllocation() noexcept
+{
+    if (activeDepth > 0)
+        ++allocationCount;
+}
+
+void* allocate (std::size_t size)
+{
+    noteAllocation();
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    noteAllocation();
+    const auto align = static_cast<std::size_t> (alignment);
+    const std::size_t rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+    if (void* p = std::aligned_alloc (align, rounded))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return std::malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return std::malloc (size == 0 ? 1 : size);
+}
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#if VELMORA_COUNT_LOCKS
+// glibc's own entry points, exported under a non-default symbol version.
+__asm__ (".symver __pthread_mutex_lock,__pthread_mutex_lock@GLIBC_2.2.5");
+__asm__ (".symver __pthread_mutex_trylock,__pthread_mutex_trylock@GLIBC_2.2.5");
+extern "C" int __pthread_mutex_lock (pthread_mutex_t*);
+extern "C" int __pthread_mutex_trylock (pthread_mutex_t*);
+
+extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
+{
+    if (activeDepth > 0)
+        ++lockCount;
+    return __pthread_mutex_lock (m);
+}
+
+extern "C" int pthread_mutex_trylock (pthread_mutex_t* m)
+{
+    if (activeDepth > 0)
+        ++lockCount;
+    return __pthread_mutex_trylock (m);
+}
+#endif
+
+namespace rtcheck
+{
+ScopedRealtimeCheck::ScopedRealtimeCheck()
+{
+    start = { allocationCount, lockCount };
+    ++activeDepth;
+}
+
+ScopedRealtimeCheck::~ScopedRealtimeCheck() { --activeDepth; }
+
+Counts ScopedRealtimeCheck::counts() const
+{
+    return { allocationCount - start.allocations, lockCount - start.locks };
+}
+
+bool canCountLocks() { return VELMORA_COUNT_LOCKS != 0; }
+} // namespace rtcheck
