@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian (bookworm) packages Velmora needs.
+#   install-deps.sh build   - what building the plug-in needs
+#   install-deps.sh test    - plus the tests, benchmarks, sanitizer and fuzzing toolchain
+set -euo pipefail
+
+profile="${1:-build}"
+
+packages=(
+    g++ cmake ninja-build pkgconf ccache git
+    juce-modules-source
+    libasound2-dev libfreetype-dev libx11-dev libxext-dev libxrandr-dev
+    libxrender-dev libxinerama-dev libxcursor-dev libpng-dev libjpeg-dev zlib1g-dev libflac-dev
+    fonts-dejavu-core fontconfig-config
+)
+if [[ "$profile" == "test" ]]; then
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if (( ${#missing[@]} == 0 )); then
+    echo "All required packages are installed."
+    exit 0
+fi
+
+sudo_cmd=()
+if [[ "$(id -u)" != "0" ]]; then
+    sudo_cmd=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a Release configuration (unit tests, the hosted-VST3 test and the
+# benchmarks' build), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
+# with clang, plus a bounded fuzzing run. Exits non-zero on any failure.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+"$repo_root/scripts/install-deps.sh" test
+
+# Headless text rendering needs fontconfig's cache; ctest runs without a display.
+unset DISPLAY || true
+
+echo "== Release configuration =="
+release_dir="$repo_root/build/test-release"
+cmake -S "$repo_root" -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra_cmake_args[@]}"
+cmake --build "$release_dir" --parallel "$jobs"
+ctest --test-dir "$release_dir" --output-on-failure --parallel "$jobs" --timeout 600
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer configuration =="
+asan_dir="$repo_root/build/test-asan"
+CC=clang CXX=clang++ cmake -S "$repo_root" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_HOST_TEST=OFF -DVELMORA_BUILD_BENCHMARKS=OFF "${extra_cmake_args[@]}"
+cmake --build "$asan_dir" --parallel "$jobs"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$repo_root/tests/support/lsan.supp:print_suppressions=0"
+ctest --test-dir "$asan_dir" --output-on-failure --parallel "$jobs" --timeout 900
+
+echo "All tests passed."
