@@ -2,6 +2,7 @@
 
 // The few places where JUCE 7 (Debian's package) and JUCE 8 differ, kept in one header.
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -24,5 +25,22 @@ inline void addDefaultFormats (juce::AudioPluginFormatManager& manager)
 #else
     manager.addDefaultFormats();
 #endif
+}
+// Creates a writer that owns the stream, or returns nullptr (the stream is then deleted).
+// JUCE 8 deprecates the raw-pointer overload used here in favour of writer options.
+inline std::unique_ptr<juce::AudioFormatWriter> createAudioWriter (juce::AudioFormat& format,
+                                                                   std::unique_ptr<juce::OutputStream> stream,
+                                                                   double sampleRate, int numChannels, int bitsPerSample,
+                                                                   const juce::StringPairArray& metadata)
+{
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    JUCE_BEGIN_IGNORE_WARNINGS_MSVC (4996)
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bitsPerSample, metadata, 0));
+    JUCE_END_IGNORE_WARNINGS_MSVC
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    if (writer != nullptr)
+        stream.release(); // now owned by the writer
+    return writer;
 }
 } // namespace velmora::compat

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "AudioFiles.h"
+#include "Cli.h"
+#include "compat/JuceCompat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+namespace clitest
+{
+struct Result
+{
+    int exitCode;
+    std::string out, err;
+};
+
+inline Result runCli (const juce::StringArray& args)
+{
+    std::ostringstream out, err;
+    velmora::cli::Console console { out, err, false };
+    const int code = velmora::cli::run (args, console);
+    return { code, out.str(), err.str() };
+}
+
+// Writes a test signal as an audio file in the format its extension names.
+inline void writeFile (const juce::File& file, int channels, double rate, int bits, int frames,
+                       const std::function<float (int channel, int frame)>& fn)
+{
+    juce::AudioBuffer<float> buffer (channels, frames);
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < frames; ++i)
+            buffer.setSample (c, i, fn (c, i));
+
+    auto* format = velmora::cli::audioFormats().findFormatForFileExtension (file.getFileExtension());
+    ASSERT_NE (format, nullptr);
+    file.deleteFile();
+    auto writer = velmora::compat::createAudioWriter (*format, file.createOutputStream(), rate, channels, bits, {});
+    ASSERT_NE (writer, nullptr);
+    ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
+}
+
+inline float tone (double hz, double rate, int frame, float amplitude)
+{
+    return amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * frame / rate);
+}
+} // namespace clitest

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Cli.h"
+
+namespace velmora::cli
+{
+int runProcessCommand (const juce::StringArray& args, Console& console);
+int runTuneCommand (const juce::StringArray& args, Console& console);
+int runParamsCommand (const juce::StringArray& args, Console& console);
+
+extern const char* const processHelp;
+extern const char* const tuneHelp;
+extern const char* const paramsHelp;
+} // namespace velmora::cli

@@ -1,0 +1,144 @@
+#include "ParameterArguments.h"
+
+#include "processor/VelmoraProcessor.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace velmora::cli
+{
+namespace
+{
+// A complete decimal number, nothing else (no units, no trailing text).
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+
+    const auto utf8 = trimmed.toStdString();
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+
+juce::String rangeText (const juce::NormalisableRange<float>& r)
+{
+    return juce::String (r.start) + " to " + juce::String (r.end);
+}
+} // namespace
+
+std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor, const juce::String& text, juce::String& error)
+{
+    const int equals = text.indexOfChar ('=');
+    if (equals <= 0)
+    {
+        error = "expected ID=VALUE, got \"" + text + "\"";
+        return std::nullopt;
+    }
+
+    const auto id = text.substring (0, equals).trim();
+    const auto valueText = text.substring (equals + 1).trim();
+    auto* parameter = processor.parameters.getParameter (id);
+    if (parameter == nullptr)
+    {
+        error = "unknown parameter \"" + id + "\" (see: velmora params)";
+        return std::nullopt;
+    }
+
+    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+    {
+        for (int i = 0; i < choice->choices.size(); ++i)
+            if (choice->choices[i].equalsIgnoreCase (valueText))
+                return ParameterAssignment { id, (float) i };
+
+        const auto number = parseNumber (valueText);
+        if (number && *number == std::floor (*number) && *number >= 0 && *number < choice->choices.size())
+            return ParameterAssignment { id, (float) *number };
+
+        error = id + ": \"" + valueText + "\" is not a choice (" + choice->choices.joinIntoString (", ")
+                + ", or an index 0 to " + juce::String (choice->choices.size() - 1) + ")";
+        return std::nullopt;
+    }
+
+    if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+    {
+        const auto v = valueText.toLowerCase();
+        if (v == "on" || v == "true" || v == "1")
+            return ParameterAssignment { id, 1.0f };
+        if (v == "off" || v == "false" || v == "0")
+            return ParameterAssignment { id, 0.0f };
+
+        error = id + ": \"" + valueText + "\" is not a switch value (on, off, 1 or 0)";
+        return std::nullopt;
+    }
+
+    const auto number = parseNumber (valueText);
+    if (! number)
+    {
+        error = id + ": \"" + valueText + "\" is not a number";
+        return std::nullopt;
+    }
+
+    const auto& range = parameter->getNormalisableRange();
+    if (*number < range.start || *number > range.end)
+    {
+        error = id + ": " + valueText + " is out of range (" + rangeText (range) + ")";
+        return std::nullopt;
+    }
+
+    return ParameterAssignment { id, (float) *number };
+}
+
+void apply (VelmoraProcessor& processor, const ParameterAssignment& assignment)
+{
+    processor.setParameterFromUi (assignment.id, assignment.plainValue);
+}
+
+juce::String describeParameters (VelmoraProcessor& processor)
+{
+    juce::String text;
+    text << juce::String ("ID").paddedRight (' ', 11) << juce::String ("Name").paddedRight (' ', 26)
+         << juce::String ("Range").paddedRight (' ', 22) << "Default\n";
+
+    for (auto* p : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (ranged == nullptr)
+            continue;
+
+        const auto& range = ranged->getNormalisableRange();
+        const float def = range.convertFrom0to1 (ranged->getDefaultValue());
+        juce::String rangeColumn, defaultColumn;
+
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
+        {
+            rangeColumn = "choice";
+            defaultColumn = juce::String ((int) def) + " (" + choice->choices[(int) def] + ")";
+            defaultColumn << "   choices: ";
+            for (int i = 0; i < choice->choices.size(); ++i)
+                defaultColumn << (i > 0 ? ", " : "") << i << " = " << choice->choices[i];
+        }
+        else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
+        {
+            rangeColumn = "switch (on/off)";
+            defaultColumn = def > 0.5f ? "on" : "off";
+        }
+        else
+        {
+            rangeColumn = rangeText (range);
+            if (range.interval > 0.0f)
+                rangeColumn << ", step " << juce::String (range.interval);
+            else
+                rangeColumn << ", log";
+            defaultColumn = juce::String (def);
+        }
+
+        text << ranged->getParameterID().paddedRight (' ', 11) << ranged->getName (64).paddedRight (' ', 26)
+             << rangeColumn.paddedRight (' ', 22) << defaultColumn << "\n";
+    }
+    return text;
+}
+} // namespace velmora::cli

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+class VelmoraProcessor;
+
+namespace velmora::cli
+{
+struct ParameterAssignment
+{
+    juce::String id;
+    float plainValue = 0.0f;
+};
+
+// Parses "ID=VALUE" against the processor's parameters. VALUE is a plain value in the
+// parameter's own units; choices by index or text; switches on/off/true/false/1/0.
+// On failure returns nothing and sets error to a one-line message.
+std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor, const juce::String& text, juce::String& error);
+
+// Sets the value through the processor, as the editor would.
+void apply (VelmoraProcessor& processor, const ParameterAssignment& assignment);
+
+// Human-readable description of every parameter, one per line.
+juce::String describeParameters (VelmoraProcessor& processor);
+} // namespace velmora::cli
