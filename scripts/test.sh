@@ -16,10 +16,12 @@ cmake -S "$repo_root" -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${e
 cmake --build "$release_dir" --parallel "$jobs"
 ctest --test-dir "$release_dir" --output-on-failure --parallel "$jobs" --timeout 600
 
+# A sanitized plug-in module could only load into a sanitized host, so this configuration builds
+# the code and its tests but not the plug-in formats.
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer configuration =="
 asan_dir="$repo_root/build/test-asan"
 CC=clang CXX=clang++ cmake -S "$repo_root" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_HOST_TEST=OFF -DVELMORA_BUILD_BENCHMARKS=OFF "${extra_cmake_args[@]}"
+      -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_HOST_TEST=OFF -DVELMORA_BUILD_BENCHMARKS=OFF "${extra_cmake_args[@]}"
 cmake --build "$asan_dir" --parallel "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
