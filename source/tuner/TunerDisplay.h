@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TunerReading.h"
+
 #include <juce_core/juce_core.h>
 
 // What the tuner panel shows, derived from the tuner thread's published readings on each
@@ -12,15 +14,12 @@ struct TunerDisplay
     bool tracking = false;    // the latest reading is valid
 };
 
-// One published reading of the tuner thread, as the editor samples it.
-struct TunerReading
-{
-    double frequency = 0.0;
-    double confidence = 0.0;
-    double timestampMs = 0.0;
-};
+// A reading is shown only while it is this fresh and this certain.
+constexpr double tunerMaxReadingAgeMs = 600.0;
+constexpr double tunerMinConfidence = 0.88;
 
-// Advances the display by one refresh tick. nowMs is the clock the timestamps come from.
+// Advances the display by one refresh tick. nowMs is read from the clock the time stamps come
+// from; an invalid reading clears tracking and keeps the last note, cents and strobe phase.
 void updateTunerDisplay (TunerDisplay& display, const TunerReading& reading, double referenceHz, double nowMs) noexcept;
 
 juce::String noteName (int midiNote);     // "A4", "E2", ...

@@ -1,10 +1,27 @@
 #include "TunerWorker.h"
 
-TunerWorker::TunerWorker() : juce::Thread ("Velmora tuner") {}
+#include "PitchDetector.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr int pollIntervalMs = 10;
+constexpr int stopTimeoutMs = 2000;
+} // namespace
+
+TunerWorker::TunerWorker()
+    : juce::Thread ("Velmora tuner"),
+      window ((size_t) windowSize),
+      readBuffer ((size_t) captureCapacity),
+      scratch ((size_t) velmora::pitch::scratchSize)
+{
+}
 
 TunerWorker::~TunerWorker()
 {
-    stopThread (2000);
+    stopThread (stopTimeoutMs);
     clearResults();
 }
 
@@ -15,14 +32,97 @@ void TunerWorker::clearResults() noexcept
     timestamp.store (0.0);
 }
 
+TunerReading TunerWorker::latestReading() const noexcept
+{
+    TunerReading r;
+    r.timestampMs = timestamp.load();
+    r.confidence = confidence.load();
+    r.frequency = frequency.load();
+    return r;
+}
+
+void TunerWorker::setClock (Clock newClock)
+{
+    jassert (! isThreadRunning());
+    clock = std::move (newClock);
+}
+
+double TunerWorker::now() const
+{
+    return clock ? clock() : juce::Time::getMillisecondCounterHiRes();
+}
+
 void TunerWorker::run()
 {
-    // Analysis loop: drains the capture FIFO so the audio thread never finds it full.
+    resetAnalysis();
+
     while (! threadShouldExit())
     {
-        const int ready = captureFifo.getNumReady();
-        if (ready > 0)
-            captureFifo.finishedRead (ready);
-        wait (10);
+        runAnalysisStep();
+        wait (pollIntervalMs);
     }
+}
+
+void TunerWorker::resetAnalysis() noexcept
+{
+    std::fill (window.begin(), window.end(), 0.0f);
+    std::fill (readBuffer.begin(), readBuffer.end(), 0.0f);
+    std::fill (scratch.begin(), scratch.end(), 0.0);
+    filled = 0;
+    sinceLast = 0;
+}
+
+bool TunerWorker::runAnalysisStep() noexcept
+{
+    const int got = drainFifo();
+    if (got == 0)
+        return false;
+
+    appendToWindow (got);
+    sinceLast += got;
+
+    if (filled < windowSize || sinceLast < hopSize)
+        return false;
+
+    const auto result = velmora::detectPitch (scratch.data(), window.data(), windowSize, captureSampleRate.load());
+    sinceLast = 0;
+
+    frequency.store ((float) result.frequency);
+    confidence.store ((float) result.confidence);
+    timestamp.store (now());
+    return true;
+}
+
+int TunerWorker::drainFifo() noexcept
+{
+    const int ready = std::min (captureFifo.getNumReady(), captureCapacity);
+    if (ready <= 0)
+        return 0;
+
+    int start1, size1, start2, size2;
+    captureFifo.prepareToRead (ready, start1, size1, start2, size2);
+
+    if (size1 > 0)
+        std::memcpy (readBuffer.data(), captureBuffer.data() + start1, (size_t) size1 * sizeof (float));
+    if (size2 > 0)
+        std::memcpy (readBuffer.data() + size1, captureBuffer.data() + start2, (size_t) size2 * sizeof (float));
+
+    captureFifo.finishedRead (size1 + size2);
+    return size1 + size2;
+}
+
+void TunerWorker::appendToWindow (int got) noexcept
+{
+    if (got >= windowSize)
+    {
+        std::memcpy (window.data(), readBuffer.data() + (got - windowSize), (size_t) windowSize * sizeof (float));
+        filled = windowSize;
+        return;
+    }
+
+    // Keep the most recent samples that still fit, oldest first, then append the new ones.
+    const int keep = std::min (windowSize - got, filled);
+    std::memmove (window.data(), window.data() + (filled - keep), (size_t) keep * sizeof (float));
+    std::memcpy (window.data() + keep, readBuffer.data(), (size_t) got * sizeof (float));
+    filled = keep + got;
 }

@@ -1,16 +1,26 @@
 #pragma once
 
+#include "TunerReading.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <vector>
 
 // Background pitch analysis. The audio thread pushes a decimated copy of the input into
-// captureFifo; this thread drains it, keeps a sliding window and publishes the latest reading.
+// captureFifo; this thread drains it, keeps a sliding window of the latest windowSize samples
+// and runs the pitch detector once per hopSize new samples, publishing the latest reading.
 class TunerWorker : public juce::Thread
 {
 public:
     static constexpr int captureCapacity = 32768;
+    static constexpr int windowSize = 4096;
+    static constexpr int hopSize = 1024;
+
+    // Milliseconds; the default reads juce::Time::getMillisecondCounterHiRes.
+    using Clock = std::function<double()>;
 
     TunerWorker();
     ~TunerWorker() override;
@@ -18,6 +28,26 @@ public:
     void run() override;
     void clearResults() noexcept;
 
+    // The three results read one by one (timestamp first); they may come from two consecutive
+    // analyses, each of which is valid on its own.
+    TunerReading latestReading() const noexcept;
+
+    //==============================================================================
+    // One pass of the analysis loop, without waiting: drains the FIFO, updates the window and
+    // analyses at most once if a hop has arrived. Returns true when a reading was published.
+    // run() drives it every 10 ms; it may also be driven directly (tests, offline rendering)
+    // as long as the thread is not running. A caller that pushes at most hopSize samples
+    // between steps receives every reading.
+    bool runAnalysisStep() noexcept;
+
+    // Empties the window and the hop count, as at the start of run().
+    void resetAnalysis() noexcept;
+
+    // Replaces the clock used for time stamps (e.g. audio time when rendering offline).
+    // Only while the thread is not running.
+    void setClock (Clock newClock);
+
+    //==============================================================================
     std::atomic<float> frequency { 0.0f };
     std::atomic<float> confidence { 0.0f };
     std::atomic<double> timestamp { 0.0 };
@@ -27,5 +57,18 @@ public:
     std::atomic<double> captureSampleRate { 12000.0 };
 
 private:
+    int drainFifo() noexcept;
+    void appendToWindow (int got) noexcept;
+    double now() const;
+
+    // Working storage of the analysis loop, allocated once here and zeroed by resetAnalysis.
+    std::vector<float> window;
+    std::vector<float> readBuffer;
+    std::vector<double> scratch;
+    int filled = 0;    // valid samples at the front of the window
+    int sinceLast = 0; // capture samples received since the last analysis
+
+    Clock clock;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TunerWorker)
 };

@@ -1,0 +1,36 @@
+#include "tuner/PitchDetector.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// One analysis of a 4096-sample window, as the tuner thread runs it once per hop, at the capture
+// rates of 48 kHz (12000), 44.1 kHz (14700) and 32 kHz (16000) hosts. The difference function
+// dominates: its size grows with the longest lag, the capture rate / 25 Hz.
+void BM_DetectPitch (benchmark::State& state)
+{
+    const double rate = (double) state.range (0);
+    constexpr int count = 4096;
+    std::vector<float> window (count);
+    for (int i = 0; i < count; ++i)
+    {
+        const double phase = 2.0 * 3.14159265358979 * 110.0 * i / rate;
+        window[(size_t) i] = (float) (0.4 * std::sin (phase) + 0.2 * std::sin (2.0 * phase) + 0.1 * std::sin (3.0 * phase));
+    }
+    std::vector<double> scratch ((size_t) velmora::pitch::scratchSize);
+
+    for (auto _ : state)
+    {
+        auto result = velmora::detectPitch (scratch.data(), window.data(), count, rate);
+        benchmark::DoNotOptimize (result);
+    }
+
+    const double maxLag = std::floor (rate / 25.0);
+    // Squared differences summed per second (maxLag x count / 2 per call).
+    state.counters["pairs"] = benchmark::Counter ((double) state.iterations() * maxLag * (count / 2), benchmark::Counter::kIsRate);
+}
+BENCHMARK (BM_DetectPitch)->Arg (12000)->Arg (14700)->Arg (16000)->Unit (benchmark::kMicrosecond);
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace velmora
+{
+struct PitchResult
+{
+    double frequency = 0.0;  // Hz; 0 = no pitch found
+    double confidence = 0.0; // 0 to 1; 0 = no pitch found
+};
+
+namespace pitch
+{
+constexpr int minWindow = 1024;
+constexpr int maxWindow = 8192;
+constexpr int scratchSize = 4096; // doubles the caller provides
+constexpr double lowestHz = 25.0;
+constexpr double highestHz = 1400.0;
+} // namespace pitch
+
+// Estimates the fundamental of one window of samples (YIN with an absolute threshold, descent
+// to the local minimum and parabolic interpolation, then a refinement over multiples of the
+// period). Stateless and allocation-free; scratch must hold pitch::scratchSize doubles and is
+// overwritten. Returns {0, 0} when no pitch is found or the input is unusable.
+PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate) noexcept;
+} // namespace velmora

@@ -1,0 +1,66 @@
+#include "TunerDisplay.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double smoothing = 0.35;           // share of the way to a new reading per tick, same note
+constexpr double strobePixelsPerCent = 0.07; // strobe drift per tick for each cent of deviation
+constexpr double strobePeriod = 32.0;        // pixels
+
+bool isValid (const TunerReading& reading, double nowMs) noexcept
+{
+    const double age = nowMs - reading.timestampMs;
+    return reading.frequency > 0.0 && std::isfinite (reading.frequency)
+           && reading.confidence > tunerMinConfidence
+           && age >= 0.0 && age < tunerMaxReadingAgeMs;
+}
+} // namespace
+
+void updateTunerDisplay (TunerDisplay& display, const TunerReading& reading, double referenceHz, double nowMs) noexcept
+{
+    if (! isValid (reading, nowMs))
+    {
+        display.tracking = false;
+        return;
+    }
+
+    const double midi = 12.0 * std::log2 (reading.frequency / referenceHz) + 69.0;
+    const int note = (int) std::round (midi); // halves away from zero
+    const double raw = (midi - note) * 100.0;
+
+    display.tracking = true;
+    display.cents = note == display.lastNote ? display.cents + (raw - display.cents) * smoothing : raw;
+    display.lastNote = note;
+    display.strobePhase = std::fmod (display.cents * strobePixelsPerCent + display.strobePhase + strobePeriod, strobePeriod);
+}
+
+juce::String pitchClassName (int index)
+{
+    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    return names[((index % 12) + 12) % 12];
+}
+
+juce::String noteName (int midiNote)
+{
+    return pitchClassName (midiNote) + juce::String (midiNote / 12 - 1);
+}
+
+juce::String statusText (const TunerDisplay& display)
+{
+    if (display.tracking)
+        return "TRACKING";
+    return display.lastNote >= 0 ? "LAST READING" : "READY";
+}
+
+juce::String noteText (const TunerDisplay& display)
+{
+    return display.lastNote >= 0 ? noteName (display.lastNote) : juce::String ("--");
+}
+
+juce::String centsText (const TunerDisplay& display)
+{
+    if (display.lastNote < 0)
+        return "Play a note";
+    return (display.cents >= 0.0 ? "+" : "") + juce::String (display.cents, 1) + " cents";
+}
