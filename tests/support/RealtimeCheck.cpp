@@ -5,6 +5,7 @@
 #include <new>
 
 #if defined(__linux__) && defined(__GLIBC__)
+ #include <dlfcn.h>
  #include <pthread.h>
  #define VELMORA_COUNT_LOCKS 1
 #else
@@ -66,24 +67,28 @@ void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::fr
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 
 #if VELMORA_COUNT_LOCKS
-// glibc's own entry points, exported under a non-default symbol version.
-__asm__ (".symver __pthread_mutex_lock,__pthread_mutex_lock@GLIBC_2.2.5");
-__asm__ (".symver __pthread_mutex_trylock,__pthread_mutex_trylock@GLIBC_2.2.5");
-extern "C" int __pthread_mutex_lock (pthread_mutex_t*);
-extern "C" int __pthread_mutex_trylock (pthread_mutex_t*);
+// The next definitions in the lookup order (glibc's), found on first use.
+using MutexFn = int (*) (pthread_mutex_t*);
+
+MutexFn nextMutexFunction (const char* name)
+{
+    return reinterpret_cast<MutexFn> (dlsym (RTLD_NEXT, name));
+}
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* m)
 {
+    static const MutexFn next = nextMutexFunction ("pthread_mutex_lock");
     if (activeDepth > 0)
         ++lockCount;
-    return __pthread_mutex_lock (m);
+    return next (m);
 }
 
 extern "C" int pthread_mutex_trylock (pthread_mutex_t* m)
 {
+    static const MutexFn next = nextMutexFunction ("pthread_mutex_trylock");
     if (activeDepth > 0)
         ++lockCount;
-    return __pthread_mutex_trylock (m);
+    return next (m);
 }
 #endif
 
