@@ -34,4 +34,9 @@ double limitDesignFrequency (double frequency, double sampleRate) noexcept;
 
 // Writes the coefficients of one section. order is 1 or 2; q is ignored for order 1.
 void designSection (BiquadSection& section, double sampleRate, double frequency, bool highPass, int order, double q) noexcept;
+
+// The bilinear transform's K = tan(pi fc / fs) for the limited frequency. Sections that share a
+// frequency share it, so a bank needs only one tangent.
+double prewarpedFrequency (double frequency, double sampleRate) noexcept;
+void designPrewarpedSection (BiquadSection& section, double k, bool highPass, int order, double q) noexcept;
 } // namespace velmora

@@ -25,6 +25,7 @@ void ChainEngine::prepare (double newSampleRate, const ChainSettings& s) noexcep
     sampleRate = newSampleRate;
     sampleCounter = 0;
     gate.reset();
+    gateCoefficients.prepare (sampleRate);
     gainReductionDb = 0.0;
 
     const auto init = [this] (OnePoleSmoother& sm, double seconds, double target)
@@ -51,23 +52,35 @@ void ChainEngine::prepare (double newSampleRate, const ChainSettings& s) noexcep
         init (highSlopeWeights[(size_t) i], 0.020, flag (s.highSlope == i));
     }
 
+    thresholdDbCached = threshold.value;
+    thresholdLinearCached = dbToGain (threshold.value);
+
     for (auto& f : filters)
-    {
         f.clearState();
-        designCutBank (f.lowCut, sampleRate, s.lowHz, true);
-        designCutBank (f.highCut, sampleRate, s.highHz, false);
-        designBell (f.bell, sampleRate, s.mudHz, s.mudDb);
-    }
+    designFilters (s.lowHz, s.highHz, s.mudHz, s.mudDb);
 }
 
-void ChainEngine::refreshCoefficients() noexcept
+void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, double mudDb) noexcept
 {
-    for (auto& f : filters)
+    // Both channels get the same design: compute it once and copy the coefficients.
+    auto& first = filters[0];
+    designCutBank (first.lowCut, sampleRate, lowHz, true);
+    designCutBank (first.highCut, sampleRate, highHz, false);
+    designBell (first.bell, sampleRate, mudHz, mudDb);
+
+    for (size_t c = 1; c < filters.size(); ++c)
+        filters[c].copyCoefficientsFrom (first);
+}
+
+double ChainEngine::thresholdLinear (double thresholdDb) noexcept
+{
+    // The smoothed threshold settles on a fixed value; skip the power while it does not move.
+    if (thresholdDb != thresholdDbCached)
     {
-        designCutBank (f.lowCut, sampleRate, lowCutHz.value, true);
-        designCutBank (f.highCut, sampleRate, highCutHz.value, false);
-        designBell (f.bell, sampleRate, midHz.value, midDb.value);
+        thresholdDbCached = thresholdDb;
+        thresholdLinearCached = dbToGain (thresholdDb);
     }
+    return thresholdLinearCached;
 }
 
 void ChainEngine::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& s,
@@ -83,6 +96,7 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
 
     std::array<double, numSlopeVariants> lowW {}, highW {};
     std::array<double, maxChannels> x {};
+    double gateGain = 1.0;
 
     for (int m = 0; m < numSamples; ++m)
     {
@@ -96,7 +110,7 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
         midHz.step (s.mudHz);
         midDb.step (s.mudDb);
         const double spd = speed.step (s.speed);
-        const double thrLinear = dbToGain (threshold.step (s.thresholdDb));
+        const double thrLinear = thresholdLinear (threshold.step (s.thresholdDb));
         const double tau = gateCharacter.step (flag (s.gateTight));
         for (int i = 0; i < numSlopeVariants; ++i)
         {
@@ -105,7 +119,7 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
         }
 
         if (sampleCounter % coefficientRefreshInterval == 0)
-            refreshCoefficients();
+            designFilters (lowCutHz.value, highCutHz.value, midHz.value, midDb.value);
         ++sampleCounter;
 
         double level = 0.0;
@@ -120,12 +134,11 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
         if (numChannels > 0)
             tap.push (x[0]);
 
-        const auto gateOut = stepGate (gate, level, { thrLinear, spd, tau, gateW }, sampleRate);
-        gainReductionDb = gateOut.gainReductionDb;
+        gateGain = stepGate (gate, level, { thrLinear, spd, tau, gateW }, gateCoefficients);
 
         for (int c = 0; c < numChannels; ++c)
         {
-            const double g = gateOut.gain * x[(size_t) c];
+            const double g = gateGain * x[(size_t) c];
             const double e = processEqualiser (filters[(size_t) c], g, lowW.data(), highW.data());
             const double eq = (e - g) * eqW + g;
             const double y = eq * outGain * mute;
@@ -133,5 +146,9 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
             outputPeak = std::max (outputPeak, std::abs ((float) y));
         }
     }
+
+    // Only the value after the last sample is ever read.
+    if (numSamples > 0)
+        gainReductionDb = gateGainReductionDb (gateGain);
 }
 } // namespace velmora
