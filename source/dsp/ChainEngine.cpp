@@ -1,5 +1,7 @@
 #include "ChainEngine.h"
 
+#include "StereoEqualiser.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -86,8 +88,7 @@ double ChainEngine::thresholdLinear (double thresholdDb) noexcept
 void ChainEngine::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& s,
                            TunerTap& tap, float& inputPeak, float& outputPeak) noexcept
 {
-    inputPeak = 0.0f;
-    outputPeak = 0.0f;
+    float inPeak = 0.0f, outPeak = 0.0f; // locals: the channel writes cannot alias them
     numChannels = std::clamp (numChannels, 0, maxChannels);
 
     const double inputTarget = dbToGain (s.inputDb);
@@ -129,23 +130,33 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
             x[(size_t) c] = isNonFinite (in) ? 0.0 : (double) in * inGain;
             level = std::max (level, std::abs (x[(size_t) c]));
         }
-        inputPeak = std::max (inputPeak, (float) level);
+        inPeak = std::max (inPeak, (float) level);
 
         if (numChannels > 0)
             tap.push (x[0]);
 
         gateGain = stepGate (gate, level, { thrLinear, spd, tau, gateW }, gateCoefficients);
 
+        std::array<double, maxChannels> g {}, e {};
+        for (int c = 0; c < numChannels; ++c)
+            g[(size_t) c] = e[(size_t) c] = gateGain * x[(size_t) c];
+
+        if (numChannels == 2)
+            processEqualiserStereo (filters[0], filters[1], e[0], e[1], lowW.data(), highW.data());
+        else if (numChannels == 1)
+            e[0] = processEqualiser (filters[0], g[0], lowW.data(), highW.data());
+
         for (int c = 0; c < numChannels; ++c)
         {
-            const double g = gateGain * x[(size_t) c];
-            const double e = processEqualiser (filters[(size_t) c], g, lowW.data(), highW.data());
-            const double eq = (e - g) * eqW + g;
+            const double eq = (e[(size_t) c] - g[(size_t) c]) * eqW + g[(size_t) c];
             const double y = eq * outGain * mute;
             channels[c][m] = (float) y;
-            outputPeak = std::max (outputPeak, std::abs ((float) y));
+            outPeak = std::max (outPeak, std::abs ((float) y));
         }
     }
+
+    inputPeak = inPeak;
+    outputPeak = outPeak;
 
     // Only the value after the last sample is ever read.
     if (numSamples > 0)

@@ -85,7 +85,10 @@ void designBell (BiquadSection& s, double fs, double frequency, double gainDb) n
     const double a = std::pow (10.0, gainDb / 40.0);
     const double n = 1.0 / (1.0 + alpha / a);
 
-    s.b0 = (1.0 + alpha * a) * n;
+    // b0 as a quotient rather than times n: at 0 dB (a == 1) numerator and denominator are the
+    // same number, so b0 is exactly 1, and with b1 == a1 and b2 == a2 the section returns its
+    // input bit for bit. (1 + alpha) * n can land one ulp below 1.
+    s.b0 = (1.0 + alpha * a) / (1.0 + alpha / a);
     s.b1 = -2.0 * std::cos (w) * n;
     s.b2 = (1.0 - alpha * a) * n;
     s.a1 = s.b1;
