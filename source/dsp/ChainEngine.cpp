@@ -11,6 +11,14 @@ namespace velmora
 namespace
 {
 double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+
+// The same 10^(dB / 20) as exp (dB ln(10) / 20), at about half the cost of pow, for the one
+// conversion that runs per sample while the threshold glides.
+double dbToGainPerSample (double db) noexcept
+{
+    constexpr double ln10Over20 = 0.11512925464970228420; // ln (10) / 20
+    return std::exp (db * ln10Over20);
+}
 double flag (bool b) noexcept { return b ? 1.0 : 0.0; }
 
 // Infinity and NaN have all exponent bits set; they enter the chain as silence.
@@ -55,7 +63,7 @@ void ChainEngine::prepare (double newSampleRate, const ChainSettings& s) noexcep
     }
 
     thresholdDbCached = threshold.value;
-    thresholdLinearCached = dbToGain (threshold.value);
+    thresholdLinearCached = dbToGainPerSample (threshold.value);
 
     for (auto& f : filters)
         f.clearState();
@@ -80,7 +88,7 @@ double ChainEngine::thresholdLinear (double thresholdDb) noexcept
     if (thresholdDb != thresholdDbCached)
     {
         thresholdDbCached = thresholdDb;
-        thresholdLinearCached = dbToGain (thresholdDb);
+        thresholdLinearCached = dbToGainPerSample (thresholdDb);
     }
     return thresholdLinearCached;
 }
