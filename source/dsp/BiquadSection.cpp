@@ -19,11 +19,18 @@ double limitDesignFrequency (double frequency, double sampleRate) noexcept
     return frequency;
 }
 
+double prewarpedFrequency (double frequency, double sampleRate) noexcept
+{
+    return std::tan (pi * limitDesignFrequency (frequency, sampleRate) / sampleRate);
+}
+
 void designSection (BiquadSection& s, double sampleRate, double frequency, bool highPass, int order, double q) noexcept
 {
-    const double fc = limitDesignFrequency (frequency, sampleRate);
-    const double k = std::tan (pi * fc / sampleRate);
+    designPrewarpedSection (s, prewarpedFrequency (frequency, sampleRate), highPass, order, q);
+}
 
+void designPrewarpedSection (BiquadSection& s, double k, bool highPass, int order, double q) noexcept
+{
     if (order == 1)
     {
         const double n = 1.0 / (1.0 + k);

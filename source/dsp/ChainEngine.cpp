@@ -1,5 +1,7 @@
 #include "ChainEngine.h"
 
+#include "StereoEqualiser.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +11,14 @@ namespace velmora
 namespace
 {
 double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+
+// The same 10^(dB / 20) as exp (dB ln(10) / 20), at about half the cost of pow, for the one
+// conversion that runs per sample while the threshold glides.
+double dbToGainPerSample (double db) noexcept
+{
+    constexpr double ln10Over20 = 0.11512925464970228420; // ln (10) / 20
+    return std::exp (db * ln10Over20);
+}
 double flag (bool b) noexcept { return b ? 1.0 : 0.0; }
 
 // Infinity and NaN have all exponent bits set; they enter the chain as silence.
@@ -25,6 +35,7 @@ void ChainEngine::prepare (double newSampleRate, const ChainSettings& s) noexcep
     sampleRate = newSampleRate;
     sampleCounter = 0;
     gate.reset();
+    gateCoefficients.prepare (sampleRate);
     gainReductionDb = 0.0;
 
     const auto init = [this] (OnePoleSmoother& sm, double seconds, double target)
@@ -51,30 +62,41 @@ void ChainEngine::prepare (double newSampleRate, const ChainSettings& s) noexcep
         init (highSlopeWeights[(size_t) i], 0.020, flag (s.highSlope == i));
     }
 
+    thresholdDbCached = threshold.value;
+    thresholdLinearCached = dbToGainPerSample (threshold.value);
+
     for (auto& f : filters)
-    {
         f.clearState();
-        designCutBank (f.lowCut, sampleRate, s.lowHz, true);
-        designCutBank (f.highCut, sampleRate, s.highHz, false);
-        designBell (f.bell, sampleRate, s.mudHz, s.mudDb);
-    }
+    designFilters (s.lowHz, s.highHz, s.mudHz, s.mudDb);
 }
 
-void ChainEngine::refreshCoefficients() noexcept
+void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, double mudDb) noexcept
 {
-    for (auto& f : filters)
+    // Both channels get the same design: compute it once and copy the coefficients.
+    auto& first = filters[0];
+    designCutBank (first.lowCut, sampleRate, lowHz, true);
+    designCutBank (first.highCut, sampleRate, highHz, false);
+    designBell (first.bell, sampleRate, mudHz, mudDb);
+
+    for (size_t c = 1; c < filters.size(); ++c)
+        filters[c].copyCoefficientsFrom (first);
+}
+
+double ChainEngine::thresholdLinear (double thresholdDb) noexcept
+{
+    // The smoothed threshold settles on a fixed value; skip the power while it does not move.
+    if (thresholdDb != thresholdDbCached)
     {
-        designCutBank (f.lowCut, sampleRate, lowCutHz.value, true);
-        designCutBank (f.highCut, sampleRate, highCutHz.value, false);
-        designBell (f.bell, sampleRate, midHz.value, midDb.value);
+        thresholdDbCached = thresholdDb;
+        thresholdLinearCached = dbToGainPerSample (thresholdDb);
     }
+    return thresholdLinearCached;
 }
 
 void ChainEngine::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& s,
                            TunerTap& tap, float& inputPeak, float& outputPeak) noexcept
 {
-    inputPeak = 0.0f;
-    outputPeak = 0.0f;
+    float inPeak = 0.0f, outPeak = 0.0f; // locals: the channel writes cannot alias them
     numChannels = std::clamp (numChannels, 0, maxChannels);
 
     const double inputTarget = dbToGain (s.inputDb);
@@ -83,6 +105,7 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
 
     std::array<double, numSlopeVariants> lowW {}, highW {};
     std::array<double, maxChannels> x {};
+    double gateGain = 1.0;
 
     for (int m = 0; m < numSamples; ++m)
     {
@@ -96,7 +119,7 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
         midHz.step (s.mudHz);
         midDb.step (s.mudDb);
         const double spd = speed.step (s.speed);
-        const double thrLinear = dbToGain (threshold.step (s.thresholdDb));
+        const double thrLinear = thresholdLinear (threshold.step (s.thresholdDb));
         const double tau = gateCharacter.step (flag (s.gateTight));
         for (int i = 0; i < numSlopeVariants; ++i)
         {
@@ -105,7 +128,7 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
         }
 
         if (sampleCounter % coefficientRefreshInterval == 0)
-            refreshCoefficients();
+            designFilters (lowCutHz.value, highCutHz.value, midHz.value, midDb.value);
         ++sampleCounter;
 
         double level = 0.0;
@@ -115,23 +138,36 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
             x[(size_t) c] = isNonFinite (in) ? 0.0 : (double) in * inGain;
             level = std::max (level, std::abs (x[(size_t) c]));
         }
-        inputPeak = std::max (inputPeak, (float) level);
+        inPeak = std::max (inPeak, (float) level);
 
         if (numChannels > 0)
             tap.push (x[0]);
 
-        const auto gateOut = stepGate (gate, level, { thrLinear, spd, tau, gateW }, sampleRate);
-        gainReductionDb = gateOut.gainReductionDb;
+        gateGain = stepGate (gate, level, { thrLinear, spd, tau, gateW }, gateCoefficients);
+
+        std::array<double, maxChannels> g {}, e {};
+        for (int c = 0; c < numChannels; ++c)
+            g[(size_t) c] = e[(size_t) c] = gateGain * x[(size_t) c];
+
+        if (numChannels == 2)
+            processEqualiserStereo (filters[0], filters[1], e[0], e[1], lowW.data(), highW.data());
+        else if (numChannels == 1)
+            e[0] = processEqualiser (filters[0], g[0], lowW.data(), highW.data());
 
         for (int c = 0; c < numChannels; ++c)
         {
-            const double g = gateOut.gain * x[(size_t) c];
-            const double e = processEqualiser (filters[(size_t) c], g, lowW.data(), highW.data());
-            const double eq = (e - g) * eqW + g;
+            const double eq = (e[(size_t) c] - g[(size_t) c]) * eqW + g[(size_t) c];
             const double y = eq * outGain * mute;
             channels[c][m] = (float) y;
-            outputPeak = std::max (outputPeak, std::abs ((float) y));
+            outPeak = std::max (outPeak, std::abs ((float) y));
         }
     }
+
+    inputPeak = inPeak;
+    outputPeak = outPeak;
+
+    // Only the value after the last sample is ever read.
+    if (numSamples > 0)
+        gainReductionDb = gateGainReductionDb (gateGain);
 }
 } // namespace velmora

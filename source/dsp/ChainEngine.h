@@ -32,11 +32,14 @@ public:
     const ChannelFilters& getChannelFilters (int channel) const noexcept { return filters[(size_t) channel]; }
 
 private:
-    void refreshCoefficients() noexcept;
+    void designFilters (double lowHz, double highHz, double mudHz, double mudDb) noexcept;
+    double thresholdLinear (double thresholdDb) noexcept;
 
     double sampleRate = 48000.0;
     std::uint32_t sampleCounter = 0; // unsigned so that wrapping after ~24 h at 48 kHz is defined
     GateState gate;
+    GateCoefficients gateCoefficients;
+    double thresholdDbCached = 0.0, thresholdLinearCached = 1.0;
 
     OnePoleSmoother inputGain, outputGain, muteGain;
     OnePoleSmoother gateEnable, eqEnable;

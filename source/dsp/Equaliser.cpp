@@ -8,6 +8,36 @@ namespace
 {
 constexpr double pi = 3.14159265358979323846;
 constexpr double bellQ = 1.2;
+
+// Section Q values of every variant, filled once when the library loads (no guard on the audio thread).
+using QTable = std::array<std::array<double, maxSectionsPerVariant>, numSlopeVariants>;
+
+QTable makeQTable() noexcept
+{
+    QTable table {};
+    for (int v = 1; v < numSlopeVariants; ++v)
+        for (int i = 0; i < CutFilterBank::sectionsUsed (v); ++i)
+            table[(size_t) v][(size_t) i] = butterworthQ (2 * v, i);
+    return table;
+}
+
+const QTable sectionQ = makeQTable();
+
+void copyCoefficients (BiquadSection& to, const BiquadSection& from) noexcept
+{
+    to.b0 = from.b0;
+    to.b1 = from.b1;
+    to.b2 = from.b2;
+    to.a1 = from.a1;
+    to.a2 = from.a2;
+}
+
+void copyCoefficients (CutFilterBank& to, const CutFilterBank& from) noexcept
+{
+    for (size_t v = 0; v < (size_t) numSlopeVariants; ++v)
+        for (size_t i = 0; i < (size_t) maxSectionsPerVariant; ++i)
+            copyCoefficients (to.variants[v][i], from.variants[v][i]);
+}
 } // namespace
 
 void CutFilterBank::clearState() noexcept
@@ -17,27 +47,18 @@ void CutFilterBank::clearState() noexcept
             section.clearState();
 }
 
-double CutFilterBank::process (double x, const double* weights) noexcept
-{
-    double sum = 0.0;
-
-    for (int v = 0; v < numSlopeVariants; ++v)
-    {
-        auto& sections = variants[(size_t) v];
-        double y = x;
-        for (int i = 0; i < sectionsUsed (v); ++i)
-            y = sections[(size_t) i].process (y);
-        sum += weights[v] * y;
-    }
-
-    return sum;
-}
-
 void ChannelFilters::clearState() noexcept
 {
     lowCut.clearState();
     highCut.clearState();
     bell.clearState();
+}
+
+void ChannelFilters::copyCoefficientsFrom (const ChannelFilters& other) noexcept
+{
+    copyCoefficients (lowCut, other.lowCut);
+    copyCoefficients (highCut, other.highCut);
+    copyCoefficients (bell, other.bell);
 }
 
 double butterworthQ (int order, int section) noexcept
@@ -47,14 +68,13 @@ double butterworthQ (int order, int section) noexcept
 
 void designCutBank (CutFilterBank& bank, double fs, double frequency, bool highPass) noexcept
 {
-    designSection (bank.variants[0][0], fs, frequency, highPass, 1, 0.0);
+    // Every section of the bank sits at the same frequency: one tangent serves them all.
+    const double k = prewarpedFrequency (frequency, fs);
+    designPrewarpedSection (bank.variants[0][0], k, highPass, 1, 0.0);
 
     for (int v = 1; v < numSlopeVariants; ++v)
-    {
-        const int order = 2 * v;
         for (int i = 0; i < CutFilterBank::sectionsUsed (v); ++i)
-            designSection (bank.variants[(size_t) v][(size_t) i], fs, frequency, highPass, 2, butterworthQ (order, i));
-    }
+            designPrewarpedSection (bank.variants[(size_t) v][(size_t) i], k, highPass, 2, sectionQ[(size_t) v][(size_t) i]);
 }
 
 void designBell (BiquadSection& s, double fs, double frequency, double gainDb) noexcept
@@ -65,7 +85,10 @@ void designBell (BiquadSection& s, double fs, double frequency, double gainDb) n
     const double a = std::pow (10.0, gainDb / 40.0);
     const double n = 1.0 / (1.0 + alpha / a);
 
-    s.b0 = (1.0 + alpha * a) * n;
+    // b0 as a quotient rather than times n: at 0 dB (a == 1) numerator and denominator are the
+    // same number, so b0 is exactly 1, and with b1 == a1 and b2 == a2 the section returns its
+    // input bit for bit. (1 + alpha) * n can land one ulp below 1.
+    s.b0 = (1.0 + alpha * a) / (1.0 + alpha / a);
     s.b1 = -2.0 * std::cos (w) * n;
     s.b2 = (1.0 - alpha * a) * n;
     s.a1 = s.b1;

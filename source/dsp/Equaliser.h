@@ -18,8 +18,21 @@ struct CutFilterBank
     static constexpr int sectionsUsed (int variant) noexcept { return variant == 0 ? 1 : variant; }
 
     void clearState() noexcept;
+
     // Runs x through every variant and returns the weighted sum of their outputs.
-    double process (double x, const double* weights) noexcept;
+    double process (double x, const double* weights) noexcept
+    {
+        double sum = 0.0;
+        for (int v = 0; v < numSlopeVariants; ++v)
+        {
+            auto& sections = variants[(size_t) v];
+            double y = x;
+            for (int i = 0; i < sectionsUsed (v); ++i)
+                y = sections[(size_t) i].process (y);
+            sum += weights[v] * y;
+        }
+        return sum;
+    }
 };
 
 struct ChannelFilters
@@ -29,6 +42,8 @@ struct ChannelFilters
     BiquadSection bell;
 
     void clearState() noexcept;
+    // Takes the other channel's coefficients and keeps this channel's signal state.
+    void copyCoefficientsFrom (const ChannelFilters& other) noexcept;
 };
 
 // Butterworth pole-pair Q of section i in an order-N filter.

@@ -1,0 +1,74 @@
+#include "ResponseMeasurement.h"
+#include "support/RealtimeCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+using namespace dsptest;
+
+TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
+{
+    constexpr double fs = 48000.0;
+    constexpr int blockSize = 256;
+
+    // A live tuner tap, as the processor wires it.
+    std::array<velmora::BiquadSection, 2> tapFilters {};
+    for (auto& f : tapFilters)
+        velmora::designSection (f, fs, 3000.0, false, 2, 0.7071067811865476);
+    int tapCounter = 0;
+    std::vector<float> captureBuffer (4096);
+    juce::AbstractFifo fifo ((int) captureBuffer.size());
+    velmora::TunerTap tap { &tapFilters, 4, &tapCounter, captureBuffer.data(), &fifo, true };
+
+    ChainEngine engine;
+    ChainSettings s;
+    engine.prepare (fs, s);
+    std::mt19937 rng (17);
+    std::vector<float> left (blockSize), right (blockSize);
+    long long pos = 0;
+
+    rtcheck::Counts total;
+    for (int block = 0; block < 600; ++block)
+    {
+        // Everything the gate and the equaliser read moves, and the signal comes and goes.
+        s.lowSlope = (int) (rng() % 5);
+        s.highSlope = (int) (rng() % 5);
+        s.lowHz = 20.0 + (double) (rng() % 480);
+        s.highHz = 1000.0 + (double) (rng() % 19000);
+        s.mudHz = block % 2 == 0 ? 150.0 : 5000.0;
+        s.mudDb = (double) (rng() % 25) - 12.0;
+        s.thresholdDb = -(double) (rng() % 80);
+        s.speed = (double) (rng() % 101);
+        s.gateTight = rng() % 2 == 0;
+        s.gateOn = block % 40 < 30;
+        s.eqOn = block % 50 < 40;
+        s.inputDb = (double) (rng() % 49) - 24.0;
+        const float amplitude = (block / 20) % 2 == 0 ? 0.5f : 0.0f;
+        for (int i = 0; i < blockSize; ++i, ++pos)
+        {
+            left[(size_t) i] = amplitude * (float) std::sin (0.05 * (double) pos);
+            right[(size_t) i] = amplitude * (float) std::sin (0.031 * (double) pos);
+        }
+        float* channels[] = { left.data(), right.data() };
+        float inPeak = 0.0f, outPeak = 0.0f;
+
+        rtcheck::ScopedRealtimeCheck check;
+        engine.process (channels, block % 100 < 90 ? 2 : 1, blockSize, s, tap, inPeak, outPeak);
+        total.allocations += check.counts().allocations;
+        total.locks += check.counts().locks;
+
+        int start1, size1, start2, size2; // drain, as the tuner thread would
+        fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
+        fifo.finishedRead (size1 + size2);
+    }
+
+    EXPECT_EQ (total.allocations, 0);
+    if (rtcheck::canCountLocks())
+    {
+        EXPECT_EQ (total.locks, 0);
+    }
+}
+} // namespace
