@@ -1,10 +1,14 @@
 #include "../processor/VelmoraProcessor.h"
+#include "StateTreeFormat.h"
+
+// The session state the host stores with its project: the state tree as one line of XML inside
+// the framework's binary wrapper (magic "VC2!", text length, text, closing zero byte).
 
 void VelmoraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
-    state.setProperty ("schemaVersion", 3, nullptr);
-    state.setProperty ("presetDirty", presetDirty.load(), nullptr);
+    state.setProperty (velmora::statetree::schemaVersion, velmora::statetree::currentSchemaVersion, nullptr);
+    state.setProperty (velmora::statetree::presetDirty, presetDirty.load(), nullptr);
 
     if (auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
@@ -12,28 +16,11 @@ void VelmoraProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (data == nullptr)
+        return;
+
+    // The framework's unwrap accepts exactly: more than 8 bytes, the magic, a length that is
+    // non-zero with its top bit clear, and reads the smaller of that length and what is left.
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
         applyStateTree (juce::ValueTree::fromXml (*xml), false);
-}
-
-bool VelmoraProcessor::applyStateTree (juce::ValueTree tree, bool)
-{
-    if (! tree.isValid() || ! tree.hasType (parameters.state.getType()))
-        return false;
-
-    const bool dirty = tree.getProperty ("presetDirty", false);
-    parameters.replaceState (tree);
-    presetDirty.exchange (dirty);
-    return true;
-}
-
-juce::String VelmoraProcessor::getPresetName() const
-{
-    return parameters.state.getProperty ("presetName").toString();
-}
-
-void VelmoraProcessor::setPresetName (const juce::String& name)
-{
-    parameters.state.setProperty ("presetName", name, nullptr);
-    presetDirty.exchange (false);
 }

@@ -1,0 +1,32 @@
+#include "PresetLibrary.h"
+
+#include <algorithm>
+
+namespace velmora
+{
+juce::File getUserPresetFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Quorvane")
+        .getChildFile ("Velmora")
+        .getChildFile ("Presets");
+}
+
+juce::Array<juce::File> listPresetFiles (const juce::File& folder)
+{
+    // The framework matches wildcards with the platform's case rules; preset files are matched
+    // without regard to case everywhere, as on Windows.
+    const auto pattern = juce::String ("*") + presetFileExtension;
+
+    juce::Array<juce::File> presets;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::yes))
+        if (file.getFileName().matchesWildcard (pattern, true))
+            presets.add (file);
+
+    std::stable_sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFullPathName().compareIgnoreCase (b.getFullPathName()) < 0;
+    });
+
+    return presets;
+}
+} // namespace velmora

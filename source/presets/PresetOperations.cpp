@@ -1,0 +1,57 @@
+#include "../processor/VelmoraProcessor.h"
+#include "PresetLibrary.h"
+#include "StateTreeFormat.h"
+
+juce::String VelmoraProcessor::getPresetName() const
+{
+    return parameters.state.getProperty (velmora::statetree::presetName).toString();
+}
+
+void VelmoraProcessor::setPresetName (const juce::String& name)
+{
+    parameters.state.setProperty (velmora::statetree::presetName, name, nullptr);
+    presetDirty.exchange (false);
+}
+
+bool VelmoraProcessor::loadPresetFile (const juce::File& file)
+{
+    const auto xml = velmora::readPresetFile (file);
+    if (xml == nullptr || ! applyStateTree (juce::ValueTree::fromXml (*xml), true))
+        return false;
+
+    // A preset is known by its file name, whatever name is stored inside it.
+    setPresetName (file.getFileNameWithoutExtension());
+    return true;
+}
+
+bool VelmoraProcessor::savePresetFile (const juce::File& file)
+{
+    if (! velmora::writePresetFile (parameters.copyState(), file))
+        return false;
+
+    setPresetName (file.getFileNameWithoutExtension());
+    return true;
+}
+
+void VelmoraProcessor::resetToDefaults()
+{
+    for (auto* p : getParameters())
+    {
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->getDefaultValue());
+        p->endChangeGesture();
+    }
+
+    parameters.state.setProperty (velmora::statetree::presetName, juce::String(), nullptr);
+    presetDirty.exchange (false);
+}
+
+void VelmoraProcessor::setParameterFromUi (const juce::String& parameterID, float plainValue)
+{
+    if (auto* p = parameters.getParameter (parameterID))
+    {
+        p->beginChangeGesture();
+        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+        p->endChangeGesture();
+    }
+}
