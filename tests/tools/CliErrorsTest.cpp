@@ -57,7 +57,7 @@ TEST (CliErrors, BadInputGivesOneLineErrorNonZeroExitAndNoOutput)
     }
 
     // Usage errors.
-    for (const juce::StringArray args : { juce::StringArray { "bogus" }, juce::StringArray { "process", in },
+    for (const juce::StringArray& args : { juce::StringArray { "bogus" }, juce::StringArray { "process", in },
                                           juce::StringArray { "process", in, outPath, "--block", "0" },
                                           juce::StringArray { "process", in, outPath, "--wat" } })
         EXPECT_EQ (runCli (args).exitCode, velmora::cli::exitUsage) << args.joinIntoString (" ");
