@@ -28,6 +28,16 @@ juce::String rangeText (const juce::NormalisableRange<float>& r)
 {
     return juce::String (r.start) + " to " + juce::String (r.end);
 }
+
+// The parameters carry no unit label of their own; the listing names the units.
+juce::String unitOf (const juce::String& id)
+{
+    if (id == "input" || id == "output" || id == "threshold" || id == "mudDb")
+        return "dB";
+    if (id.endsWith ("Hz") || id == "reference")
+        return "Hz";
+    return {};
+}
 } // namespace
 
 std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor, const juce::String& text, juce::String& error)
@@ -101,7 +111,7 @@ juce::String describeParameters (VelmoraProcessor& processor)
 {
     juce::String text;
     text << juce::String ("ID").paddedRight (' ', 11) << juce::String ("Name").paddedRight (' ', 26)
-         << juce::String ("Range").paddedRight (' ', 22) << "Default\n";
+         << juce::String ("Range").paddedRight (' ', 26) << "Default\n";
 
     for (auto* p : processor.getParameters())
     {
@@ -128,16 +138,17 @@ juce::String describeParameters (VelmoraProcessor& processor)
         }
         else
         {
-            rangeColumn = rangeText (range);
+            const auto unit = unitOf (ranged->getParameterID());
+            rangeColumn = rangeText (range) + (unit.isEmpty() ? "" : " " + unit);
             if (range.interval > 0.0f)
                 rangeColumn << ", step " << juce::String (range.interval);
             else
                 rangeColumn << ", log";
-            defaultColumn = juce::String (def);
+            defaultColumn = juce::String (def) + (unit.isEmpty() ? "" : " " + unit);
         }
 
         text << ranged->getParameterID().paddedRight (' ', 11) << ranged->getName (64).paddedRight (' ', 26)
-             << rangeColumn.paddedRight (' ', 22) << defaultColumn << "\n";
+             << rangeColumn.paddedRight (' ', 26) << defaultColumn << "\n";
     }
     return text;
 }
