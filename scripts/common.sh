@@ -6,6 +6,8 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$repo_root}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Debug info would otherwise tie cached objects to the build folder.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 
 jobs="${VELMORA_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
