@@ -80,6 +80,12 @@ function(velmora_add_juce_library name)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
 
+    # JUCE's codecs shift negative sample values left, which C++17 leaves undefined and every
+    # compiler implements as intended; keep the sanitizer's full checks for our own code only.
+    if(VELMORA_SANITIZE AND NOT MSVC)
+        target_compile_options(${name} PRIVATE -fno-sanitize=shift-base)
+    endif()
+
     if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
         target_link_libraries(${name} PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     endif()
