@@ -16,6 +16,26 @@ inline juce::Font makeFont (float height, int styleFlags = juce::Font::plain)
 #endif
 }
 
+// A plain font with extra spacing between the letters (the factor is a fraction of the height).
+inline juce::Font makeKernedFont (float height, float extraKerning, int styleFlags = juce::Font::plain)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::Font (juce::FontOptions (height, styleFlags).withKerningFactor (extraKerning));
+#else
+    return makeFont (height, styleFlags).withExtraKerningFactor (extraKerning);
+#endif
+}
+
+// Width in pixels that the text takes in the font.
+inline float stringWidth (const juce::Font& font, const juce::String& text)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::GlyphArrangement::getStringWidth (font, text);
+#else
+    return font.getStringWidthFloat (text);
+#endif
+}
+
 // Registers every plug-in format this build of JUCE can host.
 inline void addDefaultFormats (juce::AudioPluginFormatManager& manager)
 {
