@@ -26,16 +26,6 @@ inline juce::Font makeKernedFont (float height, float extraKerning, int styleFla
 #endif
 }
 
-// Width in pixels that the text takes in the font.
-inline float stringWidth (const juce::Font& font, const juce::String& text)
-{
-#if JUCE_MAJOR_VERSION >= 8
-    return juce::GlyphArrangement::getStringWidth (font, text);
-#else
-    return font.getStringWidthFloat (text);
-#endif
-}
-
 // Registers every plug-in format this build of JUCE can host.
 inline void addDefaultFormats (juce::AudioPluginFormatManager& manager)
 {
