@@ -6,7 +6,8 @@
 namespace velmora
 {
 // Name of the component property that tells the look whether a control's section is switched on.
-inline const juce::Identifier sectionPoweredProperty { "sectionPowered" };
+// A plain string, so that no Identifier is built during static initialisation.
+constexpr const char* sectionPoweredProperty = "sectionPowered";
 
 // A control counts as powered unless its section has marked it otherwise.
 bool isSectionPowered (const juce::Component& component);

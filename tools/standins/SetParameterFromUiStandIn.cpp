@@ -1,6 +1,6 @@
-// Stand-in for VelmoraProcessor::setParameterFromUi, compiled only while the preset operations
-// that define it are absent from source/ (see tools/CMakeLists.txt). Same behaviour: one complete
-// change gesture, unknown IDs ignored.
+// Stand-in for VelmoraProcessor::setParameterFromUi, compiled into the core only while the preset
+// operations that define it are absent from source/ (see tools/CMakeLists.txt). Same behaviour: one
+// complete change gesture, unknown IDs ignored.
 
 #include "processor/VelmoraProcessor.h"
 
