@@ -11,6 +11,17 @@
 #include <memory>
 #include <vector>
 
+// The component and its children painted over the window's background colour, so that translucent
+// glows count as what the user sees.
+inline juce::Image snapshot (juce::Component& c)
+{
+    juce::Image image (juce::Image::RGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xFF060C0F));
+    c.paintEntireComponent (g, true);
+    return image;
+}
+
 // A processor with its editor, and helpers to look at what the editor draws.
 class EditorTest : public testing::Test
 {
@@ -22,11 +33,8 @@ protected:
     void setPlain (const juce::String& id, float value) { testutil::setPlain (processor, id, value); }
     float plain (const juce::String& id) { return testutil::plainValue (processor, id); }
 
-    juce::Image render() { return render (*editor); }
-public:
-    static juce::Image render (juce::Component& c);
-
-protected:
+    juce::Image render() { return snapshot (*editor); }
+    static juce::Image render (juce::Component& c) { return snapshot (c); }
 
     juce::Slider& slider (int index) { return editor->sliders[(size_t) index]; }
 };
@@ -63,17 +71,6 @@ inline bool isYellow (juce::Colour c) { return c.getRed() > 180 && c.getGreen() 
 inline bool isRed (juce::Colour c) { return c.getRed() > 190 && c.getGreen() < 140 && c.getBlue() < 120; }
 inline bool isUnlitSegment (juce::Colour c) { return maxChannel (c) < 90 && ! isAccent (c); }
 } // namespace pixels
-
-// The component and its children painted over the window's background colour, so that translucent
-// glows count as what the user sees.
-inline juce::Image EditorTest::render (juce::Component& c)
-{
-    juce::Image image (juce::Image::RGB, c.getWidth(), c.getHeight(), true);
-    juce::Graphics g (image);
-    g.fillAll (juce::Colour (0xFF060C0F));
-    c.paintEntireComponent (g, true);
-    return image;
-}
 
 // Records the change gestures and value changes a host would see.
 struct HostListener : juce::AudioProcessorListener

@@ -84,7 +84,7 @@ TEST (EditorLifecycle, OpensAndClosesWhileAudioRuns)
         editor->timerCallback();
         sawSignal = sawSignal || editor->inputMeterDb > -20.0f;
         if (round % 10 == 0)
-            EditorTest::render (*editor);
+            snapshot (*editor);
 
         editor.reset();
         ASSERT_FALSE (processor.tunerOpen.load()) << round;
