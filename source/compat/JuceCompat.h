@@ -17,6 +17,16 @@ inline juce::Font makeFont (float height, int styleFlags = juce::Font::plain)
 #endif
 }
 
+// A plain font with extra spacing between the letters (the factor is a fraction of the height).
+inline juce::Font makeKernedFont (float height, float extraKerning, int styleFlags = juce::Font::plain)
+{
+#if JUCE_MAJOR_VERSION >= 8
+    return juce::Font (juce::FontOptions (height, styleFlags).withKerningFactor (extraKerning));
+#else
+    return makeFont (height, styleFlags).withExtraKerningFactor (extraKerning);
+#endif
+}
+
 // Registers every plug-in format this build of JUCE can host.
 inline void addDefaultFormats (juce::AudioPluginFormatManager& manager)
 {
