@@ -211,6 +211,12 @@ private:
 
 std::unique_ptr<juce::XmlElement> parseStoredXml (const juce::String& text)
 {
+    // Checked first: the framework's string walking trusts every lead byte and would step past the
+    // end of the text on a truncated sequence.
+    const char* const raw = text.toRawUTF8();
+    if (! juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+        return nullptr;
+
     if (text.contains ("<!DOCTYPE") || ! hasOnlyLeadingDeclaration (text) || ! hasOnlyWellFormedReferences (text)
         || ! NestingScan (text).staysWithin (maxStoredXmlDepth))
         return nullptr;

@@ -12,6 +12,7 @@ constexpr int maxStoredXmlDepth = 64;
 
 // Parses the text with the framework's XML parser after refusing what that parser cannot take
 // safely, none of which occurs in a state we write:
+// - text that is not valid UTF-8;
 // - a document type declaration: its entities expand into text and markup and may name files;
 // - a processing instruction other than the leading XML declaration: one inside an element and
 //   followed by text sends the parser into an endless loop;

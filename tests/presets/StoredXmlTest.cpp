@@ -19,6 +19,7 @@ TEST (StoredXml, ParsesOrdinaryDocuments)
         nested (velmora::maxStoredXmlDepth),
         nested (velmora::maxStoredXmlDepth - 1, "<a x=\"</a>\" y='&lt;/a&gt;'>") + "<b/>",
         juce::String::repeatedString ("<a><b/></a>", 500),
+        juce::String::fromUTF8 ("<a b=\"Cr\xc3\xa8me \xe2\x86\x92 \xf0\x9f\x8e\xb8\"/>"),
     };
     for (const auto& text : accepted)
         EXPECT_NE (velmora::parseStoredXml (text), nullptr) << text.substring (0, 200);
@@ -29,6 +30,10 @@ TEST (StoredXml, RefusesWhatTheParserCannotTakeSafely)
     const juce::String refused[] = {
         // An "&" is refused anywhere, also where the parser would not read it as a reference.
         "<a><!-- fish & chips --></a>",
+        // Text that is not UTF-8, a truncated sequence at the very end included.
+        juce::String (juce::CharPointer_UTF8 ("<a b=\"\xff\"/>")),
+        juce::String (juce::CharPointer_UTF8 ("<a b=\"\xc3(\"/>")),
+        juce::String (juce::CharPointer_UTF8 ("<a/>\xf0")),
         // A document type declaration, with or without entities.
         "<!DOCTYPE a><a/>",
         "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>",
