@@ -3,6 +3,7 @@
 // leave only legal values and write back a state that restores to the same thing.
 
 #include "FuzzSupport.h"
+#include "presets/StoredXml.h"
 
 #include <cstdint>
 #include <limits>
@@ -12,7 +13,7 @@ namespace
 // Whether the block holds an acceptable state tree, decided on a separate copy of the input.
 bool isAcceptableBlock (VelmoraProcessor& p, const std::uint8_t* data, int size, juce::ValueTree& tree)
 {
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
+    const auto xml = velmora::readHostStateBlock (data, size);
     if (xml == nullptr)
         return false;
 

@@ -18,7 +18,10 @@ namespace fuzzsupport
 {
 inline void initialiseJuceOnce()
 {
-    static const juce::ScopedJuceInitialiser_GUI juceInit;
+    // Never shut down: JUCE's shutdown list is itself a static created later, and so destroyed
+    // earlier, than an initialiser living in a static here.
+    static const auto* const juceInit = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (juceInit);
 }
 
 [[noreturn]] inline void fail (const char* rule)

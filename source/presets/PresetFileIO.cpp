@@ -1,5 +1,6 @@
 #include "PresetLibrary.h"
 #include "StateTreeFormat.h"
+#include "StoredXml.h"
 
 namespace velmora
 {
@@ -55,8 +56,8 @@ std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
     if (! file.existsAsFile())
         return nullptr;
 
-    // Parsed from text, not through the file: the framework's file parser would resolve a
-    // document's external entities, letting a preset file read other files on the disk.
-    return juce::parseXML (file.loadFileAsString());
+    // Parsed from text rather than through the framework's file parser, which would resolve a
+    // document's external entities relative to the preset and so read other files.
+    return parseStoredXml (file.loadFileAsString());
 }
 } // namespace velmora

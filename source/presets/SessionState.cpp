@@ -1,5 +1,6 @@
 #include "../processor/VelmoraProcessor.h"
 #include "StateTreeFormat.h"
+#include "StoredXml.h"
 
 // The session state the host stores with its project: the state tree as one line of XML inside
 // the framework's binary wrapper (magic "VC2!", text length, text, closing zero byte).
@@ -16,11 +17,6 @@ void VelmoraProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelmoraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
-        return;
-
-    // The framework's unwrap accepts exactly: more than 8 bytes, the magic, a length that is
-    // non-zero with its top bit clear, and reads the smaller of that length and what is left.
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = velmora::readHostStateBlock (data, sizeInBytes))
         applyStateTree (juce::ValueTree::fromXml (*xml), false);
 }

@@ -63,6 +63,15 @@ TEST (PresetOperations, LoadAcceptsAnyLayoutAndExtension)
     ASSERT_TRUE (p.loadPresetFile (file));
     expectValues (p, sourceValues);
     EXPECT_EQ (p.getPresetName(), "One Line");
+
+    const auto withBom = scratch.file ("Byte Order Mark.velmora");
+    const auto text = presetText (*xml);
+    juce::MemoryBlock bytes ("\xef\xbb\xbf", 3);
+    bytes.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    ASSERT_TRUE (withBom.replaceWithData (bytes.getData(), bytes.getSize()));
+    VelmoraProcessor q;
+    ASSERT_TRUE (q.loadPresetFile (withBom));
+    expectValues (q, sourceValues);
 }
 
 TEST (PresetOperations, FailedLoadsChangeNothing)

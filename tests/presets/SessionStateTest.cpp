@@ -75,6 +75,22 @@ TEST (SessionState, RoundTripOfAllValuesTheNameAndTheFlag)
     }
 }
 
+std::string repeated (const std::string& s, int times)
+{
+    std::string result;
+    while (--times >= 0)
+        result += s;
+    return result;
+}
+
+juce::MemoryBlock withText (const std::string& text) { return rawBlock (0x21324356, (juce::uint32) text.size(), text); }
+
+std::string insertAfterRootTag (const std::string& xml, const std::string& insert)
+{
+    const auto at = xml.find ('>', xml.find ("<VelmoraState")) + 1;
+    return xml.substr (0, at) + insert + xml.substr (at);
+}
+
 TEST (SessionState, RejectedBlocksChangeNothing)
 {
     const auto valid = wrap (*sourceStateXml());
@@ -97,6 +113,10 @@ TEST (SessionState, RejectedBlocksChangeNothing)
         { "text cut short", rawBlock (0x21324356, length - 20, xml) },
         { "not XML", rawBlock (0x21324356, 11, "hello world") },
         { "unclosed root", rawBlock (0x21324356, 27, "<VelmoraState schemaVersion") },
+        { "document type declaration", withText (declaration + "<!DOCTYPE VelmoraState>" + xml.substr (declaration.size())) },
+        { "processing instruction inside the root", withText (insertAfterRootTag (xml, "<?pi?>1")) },
+        { "unknown entity reference", withText (insertAfterRootTag (xml, "&bogus;")) },
+        { "nesting too deep", withText (insertAfterRootTag (xml, repeated ("<x>", 100) + repeated ("</x>", 100))) },
     };
 
     for (const auto& c : cases)
