@@ -4,8 +4,10 @@
 #
 #   scripts/fuzz.sh [seconds per harness, default 60]
 #
-# Environment: VELMORA_FUZZ_BUILD_DIR (default: build-fuzz in the repository),
-#              VELMORA_FUZZ_JOBS (parallel compile jobs, default 2).
+# Environment: VELMORA_FUZZ_BUILD_DIR (default: build/fuzz in the repository),
+#              VELMORA_FUZZ_JOBS (parallel compile jobs, default 2),
+#              VELMORA_FUZZ_CONFIGURE=0 to reuse a build folder already configured with
+#              -DVELMORA_BUILD_FUZZERS=ON (scripts/test.sh does this with its sanitizer build).
 # Exits non-zero when a harness finds a crash, a sanitizer report, a leak, a timeout or a broken
 # rule; the input that did it is kept under <build dir>/fuzz-artifacts/<harness>/.
 set -euo pipefail
@@ -17,23 +19,23 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
 fi
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${VELMORA_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+source "$root/scripts/common.sh" # ccache settings
+build="${VELMORA_FUZZ_BUILD_DIR:-$root/build/fuzz}"
 jobs="${VELMORA_FUZZ_JOBS:-2}"
 harnesses=(fuzz_set_state fuzz_load_preset)
 
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
-
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELMORA_SANITIZE=ON \
-    -DVELMORA_BUILD_FUZZERS=ON \
-    -DVELMORA_BUILD_TESTS=OFF \
-    -DVELMORA_BUILD_BENCHMARKS=OFF \
-    -DVELMORA_BUILD_HOST_TEST=OFF
+if [[ "${VELMORA_FUZZ_CONFIGURE:-1}" != "0" ]]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVELMORA_SANITIZE=ON \
+        -DVELMORA_BUILD_FUZZERS=ON \
+        -DVELMORA_BUILD_PLUGIN=OFF \
+        -DVELMORA_BUILD_TOOLS=OFF \
+        -DVELMORA_BUILD_TESTS=OFF \
+        -DVELMORA_BUILD_BENCHMARKS=OFF \
+        -DVELMORA_BUILD_HOST_TEST=OFF
+fi
 ninja -C "$build" -j "$jobs" "${harnesses[@]}"
-# Keep the build folder out of version control when it lies inside the repository.
-echo "*" > "$build/.gitignore"
 
 status=0
 for harness in "${harnesses[@]}"; do

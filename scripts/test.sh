@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a Release configuration (unit tests, the hosted-VST3 test and the
 # benchmarks' build), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
-# with clang, plus a bounded fuzzing run. Exits non-zero on any failure.
+# with clang, plus a bounded fuzzing run of the state and preset parsers (VELMORA_FUZZ_SECONDS
+# per harness, default 60). Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -21,11 +22,16 @@ ctest --test-dir "$release_dir" --output-on-failure --parallel "$jobs" --timeout
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer configuration =="
 asan_dir="$repo_root/build/test-asan"
 CC=clang CXX=clang++ cmake -S "$repo_root" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_HOST_TEST=OFF -DVELMORA_BUILD_BENCHMARKS=OFF "${extra_cmake_args[@]}"
+      -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_FUZZERS=ON -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_HOST_TEST=OFF \
+      -DVELMORA_BUILD_BENCHMARKS=OFF "${extra_cmake_args[@]}"
 cmake --build "$asan_dir" --parallel "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$repo_root/tests/support/lsan.supp:print_suppressions=0"
 ctest --test-dir "$asan_dir" --output-on-failure --parallel "$jobs" --timeout 900
+
+echo "== Fuzzing the session state and preset loading (${VELMORA_FUZZ_SECONDS:-60} s each) =="
+VELMORA_FUZZ_BUILD_DIR="$asan_dir" VELMORA_FUZZ_CONFIGURE=0 VELMORA_FUZZ_JOBS="$jobs" \
+    "$repo_root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-60}"
 
 echo "All tests passed."
