@@ -38,8 +38,6 @@ public:
         worker.resetAnalysis();
     }
 
-    ~AudioTimeRig() { editor.reset(); }
-
     void playBlock()
     {
         testutil::fill (input, position, tone110);

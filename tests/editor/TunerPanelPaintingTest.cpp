@@ -188,3 +188,27 @@ TEST_F (TunerPanelTest, HostChangeOfTheDisplayModeShowsOnTheNextRepaint)
         EXPECT_EQ (strobeShown (image), mode < 0.5f);
     }
 }
+
+TEST_F (TunerPanelTest, ModelStepsOnlyWhileThePanelIsOpenAndFollowsTheReference)
+{
+    editor->setTunerOpen (false);
+    tickWith (440.0, 3);
+    EXPECT_EQ (editor->tunerDisplay.lastNote, -1);
+    EXPECT_FALSE (editor->tunerDisplay.tracking);
+
+    // Reopening while a tone plays starts at READY until the next tick.
+    editor->setTunerOpen (true);
+    publish (440.0);
+    EXPECT_EQ (editor->tunerDisplay.lastNote, -1);
+    tickWith (440.0);
+    EXPECT_EQ (editor->tunerDisplay.lastNote, 69);
+
+    // A4 = 432 Hz: 440 Hz reads as A4 about 31.8 cents sharp.
+    setPlain ("reference", 432.0f);
+    setPlain ("tunerMode", 1.0f);
+    editor->resetTunerDisplay();
+    tickWith (440.0);
+    const double cents = 1200.0 * std::log2 (440.0 / 432.0);
+    EXPECT_NEAR (editor->tunerDisplay.cents, cents, 1e-3);
+    EXPECT_NEAR (needleX (render()), 540.0 + 8.0 * cents, 0.5);
+}
