@@ -1,5 +1,5 @@
 // Everything in the window that is not a child control: background, header, section panels with
-// their captions and icons, meters and readouts, the tuner panel frame and the dialog's dimming.
+// their captions and icons, meters and readouts, the tuner panel and the dialog's dimming.
 
 #include "VelmoraEditor.h"
 
@@ -7,6 +7,7 @@
 #include "LookPrimitives.h"
 #include "Palette.h"
 #include "SectionPainting.h"
+#include "TunerPanelPainting.h"
 #include "compat/JuceCompat.h"
 #include "processor/VelmoraProcessor.h"
 
@@ -164,6 +165,7 @@ void VelmoraEditor::paint (juce::Graphics& g)
     {
         drawSectionPanel (g, { 20.0f, 455.0f, 1040.0f, 360.0f }, 8.0f, true);
         drawText (g, "CHROMATIC TUNER", { 43, 465, 530, 28 }, 15.0f, palette::text, juce::Justification::centredLeft, true);
+        paintTunerPanel (g, tunerDisplay, audioProcessor.getRawValue (Param::tunerMode) >= 0.5f);
     }
 
     if (presetPanel.isVisible())

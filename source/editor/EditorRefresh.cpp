@@ -1,4 +1,5 @@
-// The 30 Hz refresh: meters, section states, badges and button texts, the preset strip, repaint.
+// The 30 Hz refresh: meters, section states, badges and button texts, the preset strip, the tuner
+// model, repaint.
 
 #include "VelmoraEditor.h"
 
@@ -29,6 +30,9 @@ void VelmoraEditor::timerCallback()
         refreshCounter = 0;
         refreshPresetList (false);
     }
+
+    if (tunerOpen)
+        updateTuner();
 
     repaint();
 }

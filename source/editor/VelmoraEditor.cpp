@@ -31,7 +31,7 @@ void VelmoraEditor::setTunerOpen (bool open)
 {
     tunerOpen = open;
     audioProcessor.tunerOpen.store (open);
-    tunerDisplay = {};
+    resetTunerDisplay();
 
     tunerOpenButton.setButtonText (open ? "Close tuner" : "Open tuner");
     tunerOpenButton.setToggleState (open, juce::dontSendNotification);

@@ -34,6 +34,11 @@ public:
     // Opens or closes the tuner panel, resizing the window; also starts or stops the tuner capture.
     void setTunerOpen (bool open);
 
+    // The tuner panel's note model: one step per refresh tick while the panel is open, and back
+    // to the READY state whenever the panel opens or closes.
+    void updateTuner();
+    void resetTunerDisplay();
+
     // Brings the preset box and the Rename and Delete buttons up to date with the processor.
     void refreshPresetList (bool force);
 

@@ -47,6 +47,9 @@ public:
     // Only while the thread is not running.
     void setClock (Clock newClock);
 
+    // The clock the readings are stamped with, for judging their age in the same time base.
+    double now() const;
+
     //==============================================================================
     std::atomic<float> frequency { 0.0f };
     std::atomic<float> confidence { 0.0f };
@@ -59,7 +62,6 @@ public:
 private:
     int drainFifo() noexcept;
     void appendToWindow (int got) noexcept;
-    double now() const;
 
     // Working storage of the analysis loop, allocated once here and zeroed by resetAnalysis.
     std::vector<float> window;

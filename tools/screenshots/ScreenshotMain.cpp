@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -23,6 +24,23 @@ void showSignal (VelmoraProcessor& p, VelmoraEditor& editor)
     p.outputPeak.store (0.56f);
     p.gainReductionDb.store (3.4f);
     editor.timerCallback();
+}
+
+// A held A2 a few cents sharp, as the tuner thread would publish it, seen over a few refresh
+// ticks so that the strobe has drifted off its rest position.
+void showTuning (VelmoraProcessor& p, VelmoraEditor& editor)
+{
+    constexpr double nowMs = 60000.0;
+    auto& worker = p.tunerWorker;
+    worker.setClock ([] { return nowMs; });
+    worker.frequency.store ((float) (110.0 * std::pow (2.0, 3.4 / 1200.0)));
+    worker.confidence.store (0.97f);
+    worker.timestamp.store (nowMs - 20.0);
+
+    editor.setTunerOpen (true);
+    for (int tick = 0; tick < 40; ++tick)
+        editor.timerCallback();
+    showSignal (p, editor);
 }
 
 bool writePng (VelmoraEditor& editor, const juce::File& file)
@@ -64,11 +82,13 @@ int main (int argc, char** argv)
     };
 
     shoot ("editor-default.png", [&] (VelmoraEditor& e) { showSignal (processor, e); });
-    shoot ("editor-tuner-open.png", [&] (VelmoraEditor& e)
+    shoot ("editor-tuner-open.png", [&] (VelmoraEditor& e) { showTuning (processor, e); });
+    shoot ("editor-tuner-needle.png", [&] (VelmoraEditor& e)
     {
-        e.setTunerOpen (true);
-        showSignal (processor, e);
+        setPlain (processor, "tunerMode", 1.0f);
+        showTuning (processor, e);
     });
+    setPlain (processor, "tunerMode", 0.0f);
     shoot ("editor-bypassed.png", [&] (VelmoraEditor& e)
     {
         setPlain (processor, "gateOn", 0.0f);
