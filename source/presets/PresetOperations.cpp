@@ -2,6 +2,8 @@
 #include "PresetLibrary.h"
 #include "StateTreeFormat.h"
 
+#include <cmath>
+
 juce::String VelmoraProcessor::getPresetName() const
 {
     return parameters.state.getProperty (velmora::statetree::presetName).toString();
@@ -48,6 +50,10 @@ void VelmoraProcessor::resetToDefaults()
 
 void VelmoraProcessor::setParameterFromUi (const juce::String& parameterID, float plainValue)
 {
+    // A non-finite value would reach the audio path as a NaN gain or frequency.
+    if (! std::isfinite (plainValue))
+        return;
+
     if (auto* p = parameters.getParameter (parameterID))
     {
         p->beginChangeGesture();

@@ -357,6 +357,8 @@ TEST (PresetOperations, SetParameterFromUi)
     const auto before = snapshot (p);
     for (const char* unknown : { "", "Threshold", "eqFirst", "gain" })
         p.setParameterFromUi (unknown, 1.0f);
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+        p.setParameterFromUi ("mudHz", bad);
     EXPECT_EQ (snapshot (p), before);
     EXPECT_EQ (gestures.begins, 2);
     p.removeListener (&gestures);
