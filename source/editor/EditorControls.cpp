@@ -151,6 +151,7 @@ void VelmoraEditor::setUpPresetControls()
     nameEditor.setColour (juce::TextEditor::backgroundColourId, palette::background);
     nameEditor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     nameEditor.setInputRestrictions (80);
+    connectPresetStrip();
 
     refreshPresetList (false);
 }

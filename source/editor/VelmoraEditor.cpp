@@ -1,9 +1,12 @@
 #include "VelmoraEditor.h"
 
+#include "presets/PresetLibrary.h"
 #include "processor/VelmoraProcessor.h"
 
 VelmoraEditor::VelmoraEditor (VelmoraProcessor& processor, juce::File folder)
-    : juce::AudioProcessorEditor (processor), audioProcessor (processor), presetFolder (std::move (folder))
+    : juce::AudioProcessorEditor (processor),
+      audioProcessor (processor),
+      presetFolder (folder.getFullPathName().isEmpty() ? velmora::getUserPresetFolder() : std::move (folder))
 {
     setLookAndFeel (&look);
     setSize (windowWidth, closedHeight);

@@ -42,6 +42,22 @@ public:
     // Brings the preset box and the Rename and Delete buttons up to date with the processor.
     void refreshPresetList (bool force);
 
+    // The in-window preset dialog. The action runs once the user confirms, after the dialog has
+    // closed; without an action the dialog is a plain message with only OK.
+    void showPresetDialog (const juce::String& title, const juce::String& message, bool withNameField,
+                           std::function<void()> action);
+    void hidePresetDialog();
+    void confirmPresetDialog();
+
+    // What the preset strip's dropdown and buttons do.
+    void loadPresetCommand();
+    void savePresetCommand (bool saveAs);
+    void saveUserPreset (const juce::String& name);
+    void writePresetAndRefresh (const juce::File& file);
+    void renamePresetCommand();
+    void deletePresetCommand();
+    void resetPresetCommand();
+
     // The window's parts, in the order they are built; they are destroyed in reverse, so every
     // attachment goes before the control it is attached to. Public so that the painting, the
     // refresh and the tests can read them.
@@ -87,6 +103,7 @@ private:
     void setUpSliders();
     void setUpButtons();
     void setUpPresetControls();
+    void connectPresetStrip();
     void updateSectionPower();
     void updateMeters();
     void updateButtonTexts();
