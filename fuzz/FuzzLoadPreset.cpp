@@ -28,11 +28,7 @@ struct ScratchPresetFile
 bool isAcceptableFile (VelmoraProcessor& p, const juce::File& file, juce::ValueTree& tree)
 {
     const auto xml = velmora::readPresetFile (file);
-    if (xml == nullptr)
-        return false;
-
-    tree = juce::ValueTree::fromXml (*xml);
-    return velmora::isAcceptableStateTree (tree, p.parameters.state.getType(), p.getParameters());
+    return fuzzsupport::isAcceptableXml (p, xml.get(), tree);
 }
 } // namespace
 

@@ -14,11 +14,7 @@ namespace
 bool isAcceptableBlock (VelmoraProcessor& p, const std::uint8_t* data, int size, juce::ValueTree& tree)
 {
     const auto xml = velmora::readHostStateBlock (data, size);
-    if (xml == nullptr)
-        return false;
-
-    tree = juce::ValueTree::fromXml (*xml);
-    return velmora::isAcceptableStateTree (tree, p.parameters.state.getType(), p.getParameters());
+    return fuzzsupport::isAcceptableXml (p, xml.get(), tree);
 }
 } // namespace
 

@@ -101,4 +101,14 @@ inline void requireAppliedValues (VelmoraProcessor& p, const juce::ValueTree& tr
         require (std::abs (actual - *stored) <= 0.0021f + 1.0e-5f * std::abs (*stored), "applied values are the stored ones");
     }
 }
+// Whether parsed stored XML holds a state tree the processor accepts, decided independently of
+// the processor's own restore; the tree is returned for further checks.
+inline bool isAcceptableXml (VelmoraProcessor& p, const juce::XmlElement* xml, juce::ValueTree& tree)
+{
+    if (xml == nullptr)
+        return false;
+
+    tree = juce::ValueTree::fromXml (*xml);
+    return velmora::isAcceptableStateTree (tree, p.parameters.state.getType(), p.getParameters());
+}
 } // namespace fuzzsupport

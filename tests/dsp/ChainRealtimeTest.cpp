@@ -1,5 +1,5 @@
 #include "ResponseMeasurement.h"
-#include "support/RealtimeCheck.h"
+#include "support/RealtimeAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -57,18 +57,13 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
 
         rtcheck::ScopedRealtimeCheck check;
         engine.process (channels, block % 100 < 90 ? 2 : 1, blockSize, s, tap, inPeak, outPeak);
-        total.allocations += check.counts().allocations;
-        total.locks += check.counts().locks;
+        total += check.counts();
 
         int start1, size1, start2, size2; // drain, as the tuner thread would
         fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
         fifo.finishedRead (size1 + size2);
     }
 
-    EXPECT_EQ (total.allocations, 0);
-    if (rtcheck::canCountLocks())
-    {
-        EXPECT_EQ (total.locks, 0);
-    }
+    expectRealtimeSafe (total);
 }
 } // namespace

@@ -1,5 +1,5 @@
 #include "support/ProcessorHarness.h"
-#include "support/RealtimeCheck.h"
+#include "support/RealtimeAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +37,10 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksWithParametersMoving)
         automateEverything (p, rng);
         rtcheck::ScopedRealtimeCheck check;
         p.processBlock (buffer, midi);
-        total.allocations += check.counts().allocations;
-        total.locks += check.counts().locks;
+        total += check.counts();
     }
 
-    EXPECT_EQ (total.allocations, 0);
-    if (rtcheck::canCountLocks())
-    {
-        EXPECT_EQ (total.locks, 0);
-    }
+    expectRealtimeSafe (total);
 }
 
 TEST (RealtimeSafety, TheCheckerSeesAllocationsAndLocks)

@@ -11,6 +11,13 @@ struct Counts
 {
     std::int64_t allocations = 0;
     std::int64_t locks = 0;
+
+    Counts& operator+= (const Counts& other) noexcept
+    {
+        allocations += other.allocations;
+        locks += other.locks;
+        return *this;
+    }
 };
 
 class ScopedRealtimeCheck

@@ -1,6 +1,6 @@
 #include "ToneSignals.h"
 #include "support/ProcessorHarness.h"
-#include "support/RealtimeCheck.h"
+#include "support/RealtimeAssertions.h"
 
 #include <gtest/gtest.h>
 
@@ -260,14 +260,9 @@ TEST (TunerThread, TheTapPathNeitherAllocatesNorLocks)
         pos += blockSize;
         rtcheck::ScopedRealtimeCheck check;
         p.processBlock (buffer, midi);
-        total.allocations += check.counts().allocations;
-        total.locks += check.counts().locks;
+        total += check.counts();
     }
 
-    EXPECT_EQ (total.allocations, 0);
-    if (rtcheck::canCountLocks())
-    {
-        EXPECT_EQ (total.locks, 0);
-    }
+    expectRealtimeSafe (total);
 }
 } // namespace
