@@ -66,6 +66,7 @@ double stepGate (GateState& state, double level, const GateControls& c, GateCoef
 
 double gateGainReductionDb (double effectiveGain) noexcept
 {
-    return -20.0 * std::log10 (std::max (effectiveGain, minimumGain));
+    // 0.0 minus keeps an open gate at +0 dB rather than -0 (which readouts print as "-0.0").
+    return 0.0 - 20.0 * std::log10 (std::max (effectiveGain, minimumGain));
 }
 } // namespace velmora

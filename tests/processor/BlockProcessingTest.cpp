@@ -181,3 +181,15 @@ TEST (BlockProcessing, PrepareResetsTheEngineAndSetsTheTunerTapForTheRate)
     EXPECT_FALSE (p.tunerWorker.isThreadRunning());
 }
 } // namespace
+
+namespace
+{
+TEST (BlockProcessing, AnOpenGateReportsPositiveZeroGainReduction)
+{
+    // Readouts print the value as it is: -0 would read "-0.0 dB".
+    auto p = makeBarePath(); // gate off: the effective gain is exactly 1
+    run (*p, 2, 512, 2, [] (long long i) { return testutil::sine (220.0, fs, i); });
+    EXPECT_EQ (p->gainReductionDb.load(), 0.0f);
+    EXPECT_FALSE (std::signbit (p->gainReductionDb.load()));
+}
+} // namespace
