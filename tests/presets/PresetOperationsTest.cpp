@@ -335,9 +335,7 @@ TEST (PresetOperations, ResetToDefaults)
     EXPECT_EQ (gestures.begins, (int) numParams);
     EXPECT_EQ (gestures.ends, (int) numParams);
 
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    EXPECT_NE (blockText (block).find ("presetName=\"\""), std::string::npos) << "an empty name, now present";
+    EXPECT_NE (writtenStateText (p).find ("presetName=\"\""), std::string::npos) << "an empty name, now present";
 }
 
 TEST (PresetOperations, SetParameterFromUi)

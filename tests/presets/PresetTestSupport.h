@@ -140,6 +140,14 @@ inline std::string blockText (const juce::MemoryBlock& block)
     return std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9);
 }
 
+// The text of the state block the processor writes now.
+inline std::string writtenStateText (VelmoraProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return blockText (block);
+}
+
 // A fresh, empty folder per test, removed afterwards.
 class ScratchFolder
 {

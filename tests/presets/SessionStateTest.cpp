@@ -249,9 +249,7 @@ TEST (SessionState, AcceptedTrees)
         EXPECT_EQ (p.getPresetName(), "Source") << c.change.what;
         EXPECT_FALSE (p.presetDirty.load()) << c.change.what;
 
-        juce::MemoryBlock written;
-        p.getStateInformation (written);
-        EXPECT_NE (blockText (written).find ("schemaVersion=\"3\""), std::string::npos) << c.change.what;
+        EXPECT_NE (writtenStateText (p).find ("schemaVersion=\"3\""), std::string::npos) << c.change.what;
     }
 }
 
@@ -274,9 +272,7 @@ TEST (SessionState, LegacyEqFirstChildIsDroppedAndUnknownChildrenAreKept)
     restore (p, wrap (*xml));
     expectValues (p, sourceValues);
 
-    juce::MemoryBlock written;
-    p.getStateInformation (written);
-    const auto text = blockText (written);
+    const auto text = writtenStateText (p);
     EXPECT_EQ (text.find ("eqFirst"), std::string::npos) << text;
     EXPECT_NE (text.find (R"(<PARAM id="futureKnob" value="not a number"/>)"), std::string::npos) << text;
     EXPECT_NE (text.find (R"(<Notes text="kept"/>)"), std::string::npos) << text;
@@ -300,9 +296,7 @@ TEST (SessionState, OnlyTheFirstChildOfAParameterIsUsed)
         restore (p, wrap (*xml));
         expectValues (p, sourceValues);
 
-        juce::MemoryBlock written;
-        p.getStateInformation (written);
-        const auto text = blockText (written);
+        const auto text = writtenStateText (p);
         EXPECT_EQ (text.find ("id=\"input\""), text.rfind ("id=\"input\"")) << text;
         EXPECT_EQ (text.find ("id=\"threshold\""), text.rfind ("id=\"threshold\"")) << text;
     }

@@ -6,9 +6,9 @@ using clitest::runCli;
 
 TEST (CliErrors, BadInputGivesOneLineErrorNonZeroExitAndNoOutput)
 {
-    juce::TemporaryFile folderHolder;
-    const auto dir = folderHolder.getFile();
-    ASSERT_TRUE (dir.createDirectory());
+    const clitest::ScratchFolder scratch;
+    const auto& dir = scratch.dir;
+    ASSERT_TRUE (dir.isDirectory());
 
     const auto good = dir.getChildFile ("good.wav");
     clitest::writeFile (good, 2, 48000.0, 16, 4800, [] (int, int i) { return clitest::tone (220.0, 48000.0, i, 0.3f); });
@@ -65,9 +65,9 @@ TEST (CliErrors, BadInputGivesOneLineErrorNonZeroExitAndNoOutput)
 
 TEST (CliErrors, AFailedRunLeavesAnExistingOutputIntact)
 {
-    juce::TemporaryFile folderHolder;
-    const auto dir = folderHolder.getFile();
-    ASSERT_TRUE (dir.createDirectory());
+    const clitest::ScratchFolder scratch;
+    const auto& dir = scratch.dir;
+    ASSERT_TRUE (dir.isDirectory());
     const auto in = dir.getChildFile ("in.wav");
     clitest::writeFile (in, 1, 48000.0, 16, 4800, [] (int, int i) { return clitest::tone (220.0, 48000.0, i, 0.3f); });
     const auto out = dir.getChildFile ("out.wav");
@@ -80,6 +80,5 @@ TEST (CliErrors, AFailedRunLeavesAnExistingOutputIntact)
     // No stray temporary files are left beside it either.
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles), 2);
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
-    dir.deleteRecursively();
 }
 } // namespace

@@ -26,6 +26,15 @@ inline Result runCli (const juce::StringArray& args)
     return { code, out.str(), err.str() };
 }
 
+// A fresh folder for one test's files, removed with everything in it afterwards.
+struct ScratchFolder
+{
+    ScratchFolder() : dir (juce::File::createTempFile ("velmora-cli")) { dir.createDirectory(); }
+    ~ScratchFolder() { dir.deleteRecursively(); }
+
+    const juce::File dir;
+};
+
 // Writes a test signal as an audio file in the format its extension names.
 inline void writeFile (const juce::File& file, int channels, double rate, int bits, int frames,
                        const std::function<float (int channel, int frame)>& fn)

@@ -7,15 +7,10 @@ using clitest::runCli;
 class ProcessCommand : public ::testing::Test
 {
 protected:
-    juce::TemporaryFile folderHolder;
-    juce::File dir;
+    void SetUp() override { ASSERT_TRUE (dir.isDirectory()); }
 
-    void SetUp() override
-    {
-        dir = folderHolder.getFile();
-        ASSERT_TRUE (dir.createDirectory());
-    }
-    void TearDown() override { dir.deleteRecursively(); }
+    const clitest::ScratchFolder scratch;
+    const juce::File& dir = scratch.dir;
 };
 
 TEST_F (ProcessCommand, KeepsFormatChannelsRateAndDepthAndAppliesSettings)
