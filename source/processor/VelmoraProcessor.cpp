@@ -11,7 +11,6 @@ namespace
 {
 constexpr double tunerCaptureRate = 12000.0;
 constexpr double tapCutoffHz = 3000.0;
-constexpr int threadStopTimeoutMs = 2000;
 
 void storeMax (std::atomic<float>& meter, float value) noexcept
 {
@@ -41,8 +40,7 @@ VelmoraProcessor::~VelmoraProcessor()
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             parameters.removeParameterListener (ranged->getParameterID(), this);
 
-    tunerWorker.stopThread (threadStopTimeoutMs);
-    tunerWorker.clearResults();
+    tunerWorker.stopAndClear();
 }
 
 const juce::String VelmoraProcessor::getName() const { return "Velmora"; }
@@ -87,8 +85,7 @@ void VelmoraProcessor::prepareToPlay (double sampleRate, int)
         velmora::designSection (section, sampleRate, tapCutoff, false, 2, 0.7071067811865476);
     }
 
-    tunerWorker.stopThread (threadStopTimeoutMs);
-    tunerWorker.clearResults();
+    tunerWorker.stopAndClear();
     tunerWorker.captureFifo.reset();
     tunerWorker.captureSampleRate.store (sampleRate / tapDecimation);
     tunerWorker.frequency.store (0.0f);
@@ -100,8 +97,7 @@ void VelmoraProcessor::prepareToPlay (double sampleRate, int)
 
 void VelmoraProcessor::releaseResources()
 {
-    tunerWorker.stopThread (threadStopTimeoutMs);
-    tunerWorker.clearResults();
+    tunerWorker.stopAndClear();
 }
 
 void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

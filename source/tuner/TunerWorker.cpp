@@ -21,6 +21,11 @@ TunerWorker::TunerWorker()
 
 TunerWorker::~TunerWorker()
 {
+    stopAndClear();
+}
+
+void TunerWorker::stopAndClear()
+{
     stopThread (stopTimeoutMs);
     clearResults();
 }

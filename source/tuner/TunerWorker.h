@@ -28,6 +28,9 @@ public:
     void run() override;
     void clearResults() noexcept;
 
+    // Stops the thread (waiting up to 2 s) and clears the results, as every stop requires.
+    void stopAndClear();
+
     // The three results read one by one (timestamp first); they may come from two consecutive
     // analyses, each of which is valid on its own.
     TunerReading latestReading() const noexcept;

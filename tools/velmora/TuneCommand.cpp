@@ -136,8 +136,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
 
     // Drive the analysis ourselves in audio time instead of racing the real-time thread.
     auto& tuner = processor.tunerWorker;
-    tuner.stopThread (2000);
-    tuner.clearResults();
+    tuner.stopAndClear();
     tuner.resetAnalysis();
     double audioTimeMs = 0.0;
     tuner.setClock ([&audioTimeMs] { return audioTimeMs; });
