@@ -26,24 +26,13 @@ std::unique_ptr<LoadedAudio> readAudioFile (const juce::File& file, juce::String
         return nullptr;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::AudioFormat* format = nullptr;
-    for (int i = 0; i < audioFormats().getNumKnownFormats() && reader == nullptr; ++i)
+    if (file.createInputStream() == nullptr)
     {
-        auto* candidate = audioFormats().getKnownFormat (i);
-        if (auto stream = file.createInputStream())
-        {
-            reader.reset (candidate->createReaderFor (stream.release(), true));
-            if (reader != nullptr)
-                format = candidate;
-        }
-        else
-        {
-            error = "cannot read " + file.getFullPathName() + ": the file cannot be opened";
-            return nullptr;
-        }
+        error = "cannot read " + file.getFullPathName() + ": the file cannot be opened";
+        return nullptr;
     }
 
+    std::unique_ptr<juce::AudioFormatReader> reader (audioFormats().createReaderFor (file));
     if (reader == nullptr)
     {
         error = file.getFileName() + " is not a WAV, AIFF or FLAC audio file";
@@ -66,8 +55,7 @@ std::unique_ptr<LoadedAudio> readAudioFile (const juce::File& file, juce::String
     audio->sampleRate = reader->sampleRate;
     audio->bitsPerSample = (int) reader->bitsPerSample;
     audio->floatingPoint = reader->usesFloatingPointData;
-    audio->formatName = format->getFormatName();
-    audio->formatExtensions = format->getFileExtensions();
+    audio->formatName = reader->getFormatName();
     audio->metadata = reader->metadataValues;
     audio->samples.setSize (channels, (int) reader->lengthInSamples);
 
@@ -85,7 +73,11 @@ bool writeAudioFileAtomically (const juce::File& target, const LoadedAudio& layo
     auto* format = audioFormats().findFormatForFileExtension (target.getFileExtension());
     if (format == nullptr || format->getFormatName() != layout.formatName)
     {
-        error = "the output must be a " + layout.formatName + " file like the input (" + layout.formatExtensions.joinIntoString (", ") + ")";
+        juce::StringArray extensions;
+        for (int i = 0; i < audioFormats().getNumKnownFormats(); ++i)
+            if (audioFormats().getKnownFormat (i)->getFormatName() == layout.formatName)
+                extensions = audioFormats().getKnownFormat (i)->getFileExtensions();
+        error = "the output must be a " + layout.formatName + " file like the input (" + extensions.joinIntoString (", ") + ")";
         return false;
     }
     if (! format->getPossibleBitDepths().contains (bitsPerSample))

@@ -14,7 +14,6 @@ struct LoadedAudio
     int bitsPerSample = 0;
     bool floatingPoint = false;
     juce::String formatName;
-    juce::StringArray formatExtensions;
     juce::StringPairArray metadata;
 };
 
