@@ -57,7 +57,7 @@ inline Snapshot snapshot (VelmoraProcessor& p)
     for (std::size_t i = 0; i < velmora::numParameters; ++i)
         s.values[i] = p.rawParameterValues[i]->load();
     s.presetName = p.getPresetName();
-    s.dirty = p.presetDirty.load();
+    s.dirty = p.isPresetDirty();
     p.getStateInformation (s.block);
     return s;
 }

@@ -46,7 +46,7 @@ TEST (PresetOperations, LoadTakesTheValuesAndTheFileName)
 
     expectValues (p, sourceValues);
     EXPECT_EQ (p.getPresetName(), "Clean DI") << "the base name, not the stored presetName";
-    EXPECT_FALSE (p.presetDirty.load());
+    EXPECT_FALSE (p.isPresetDirty());
     EXPECT_EQ (gestures.begins, (int) numParams) << "every value reaches the host as a user edit";
     EXPECT_EQ (gestures.ends, (int) numParams);
     EXPECT_EQ (gestures.changes, (int) numParams);
@@ -110,7 +110,7 @@ TEST (PresetOperations, FailedLoadsChangeNothing)
 
             VelmoraProcessor p;
             makeBaseline (p);
-            p.presetDirty.store (dirty);
+            p.setPresetDirty (dirty);
             const auto before = snapshot (p);
             EXPECT_FALSE (p.loadPresetFile (file)) << c.what;
             EXPECT_EQ (snapshot (p), before) << c.what;
@@ -118,7 +118,7 @@ TEST (PresetOperations, FailedLoadsChangeNothing)
 
         VelmoraProcessor p;
         makeBaseline (p);
-        p.presetDirty.store (dirty);
+        p.setPresetDirty (dirty);
         const auto before = snapshot (p);
         EXPECT_FALSE (p.loadPresetFile (scratch.folder)) << "a folder";
         EXPECT_EQ (snapshot (p), before);
@@ -158,7 +158,7 @@ TEST (PresetOperations, SaveWritesTheFileAndMakesItCurrent)
     const auto target = scratch.file ("New Name.velmora");
     ASSERT_TRUE (p.savePresetFile (target));
     EXPECT_EQ (p.getPresetName(), "New Name");
-    EXPECT_FALSE (p.presetDirty.load());
+    EXPECT_FALSE (p.isPresetDirty());
 
     VelmoraProcessor other;
     ASSERT_TRUE (other.loadPresetFile (target));
@@ -259,7 +259,7 @@ TEST (PresetOperations, ShortWriteLeavesTheExistingFileIntact)
 
 TEST (PresetOperations, DirtyFlagTransitions)
 {
-    EXPECT_FALSE (VelmoraProcessor().presetDirty.load()) << "constructed";
+    EXPECT_FALSE (VelmoraProcessor().isPresetDirty()) << "constructed";
 
     ScratchFolder scratch;
     const auto valid = writeSourcePreset (scratch);
@@ -311,9 +311,9 @@ TEST (PresetOperations, DirtyFlagTransitions)
     {
         VelmoraProcessor p;
         makeBaseline (p);
-        p.presetDirty.store (c.before);
+        p.setPresetDirty (c.before);
         c.action (p);
-        EXPECT_EQ (p.presetDirty.load(), c.after) << c.event;
+        EXPECT_EQ (p.isPresetDirty(), c.after) << c.event;
     }
 }
 
@@ -331,7 +331,7 @@ TEST (PresetOperations, ResetToDefaults)
 
     EXPECT_EQ (snapshot (p).values, defaults);
     EXPECT_EQ (p.getPresetName(), "");
-    EXPECT_FALSE (p.presetDirty.load());
+    EXPECT_FALSE (p.isPresetDirty());
     EXPECT_EQ (gestures.begins, (int) numParams);
     EXPECT_EQ (gestures.ends, (int) numParams);
 
@@ -351,7 +351,7 @@ TEST (PresetOperations, SetParameterFromUi)
     EXPECT_EQ (gestures.begins, 2);
     EXPECT_EQ (gestures.ends, 2);
 
-    p.presetDirty.store (false);
+    p.setPresetDirty (false);
     const auto before = snapshot (p);
     for (const char* unknown : { "", "Threshold", "eqFirst", "gain" })
         p.setParameterFromUi (unknown, 1.0f);

@@ -50,7 +50,7 @@ TEST (SessionState, BlockLayoutOfAFreshInstance)
     VelmoraProcessor restored;
     restore (restored, block);
     EXPECT_EQ (restored.getPresetName(), "");
-    EXPECT_FALSE (restored.presetDirty.load());
+    EXPECT_FALSE (restored.isPresetDirty());
 }
 
 TEST (SessionState, RoundTripOfAllValuesTheNameAndTheFlag)
@@ -60,7 +60,7 @@ TEST (SessionState, RoundTripOfAllValuesTheNameAndTheFlag)
         VelmoraProcessor p;
         setAll (p, sourceValues);
         p.setPresetName (juce::String::fromUTF8 ("Crème \"DI\" <1> & more"));
-        p.presetDirty.store (dirty);
+        p.setPresetDirty (dirty);
 
         juce::MemoryBlock block;
         p.getStateInformation (block);
@@ -70,7 +70,7 @@ TEST (SessionState, RoundTripOfAllValuesTheNameAndTheFlag)
         restore (restored, block);
         expectValues (restored, sourceValues);
         EXPECT_EQ (restored.getPresetName(), p.getPresetName());
-        EXPECT_EQ (restored.presetDirty.load(), dirty);
+        EXPECT_EQ (restored.isPresetDirty(), dirty);
         EXPECT_EQ (snapshot (restored), snapshot (p)) << "written back identically";
     }
 }
@@ -247,7 +247,7 @@ TEST (SessionState, AcceptedTrees)
         EXPECT_FLOAT_EQ (testutil::plainValue (p, "input"), juce::String (c.expectedInput).getFloatValue()) << c.change.what;
         EXPECT_FLOAT_EQ (testutil::plainValue (p, "reference"), 432.0f) << c.change.what;
         EXPECT_EQ (p.getPresetName(), "Source") << c.change.what;
-        EXPECT_FALSE (p.presetDirty.load()) << c.change.what;
+        EXPECT_FALSE (p.isPresetDirty()) << c.change.what;
 
         EXPECT_NE (writtenStateText (p).find ("schemaVersion=\"3\""), std::string::npos) << c.change.what;
     }
@@ -313,9 +313,9 @@ TEST (SessionState, StoredFlagIsRestoredAfterTheValues)
             xml->removeAttribute ("presetDirty");
 
         VelmoraProcessor p;
-        p.presetDirty.store (stored == nullptr || juce::String (stored) == "0");
+        p.setPresetDirty (stored == nullptr || juce::String (stored) == "0");
         restore (p, wrap (*xml));
-        EXPECT_EQ (p.presetDirty.load(), stored != nullptr && juce::String (stored) == "1") << (stored ? stored : "absent");
+        EXPECT_EQ (p.isPresetDirty(), stored != nullptr && juce::String (stored) == "1") << (stored ? stored : "absent");
     }
 }
 

@@ -4,7 +4,17 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__) && defined(__GLIBC__)
+#if defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define VELMORA_UNDER_TSAN 1
+ #endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+ #define VELMORA_UNDER_TSAN 1
+#endif
+
+// ThreadSanitizer brings its own pthread_mutex_lock, which must not be replaced.
+#if defined(__linux__) && defined(__GLIBC__) && ! defined(VELMORA_UNDER_TSAN)
  #include <dlfcn.h>
  #include <pthread.h>
  #define VELMORA_COUNT_LOCKS 1
