@@ -182,13 +182,13 @@ std::vector<Placement> windowLayout (VelmoraEditor& e)
 
 void expectWindowLayout (VelmoraEditor& e, bool tunerOpen)
 {
-    EXPECT_EQ (e.getLocalBounds(), juce::Rectangle<int> (0, 0, 1080, tunerOpen ? 820 : 480));
+    EXPECT_EQ (e.getLocalBounds().toString(), juce::Rectangle<int> (0, 0, 1080, tunerOpen ? 820 : 480).toString());
 
     const auto layout = windowLayout (e);
     for (const auto& p : layout)
     {
         SCOPED_TRACE (p.what);
-        EXPECT_EQ (p.component->getBounds(), p.bounds);
+        EXPECT_EQ (p.component->getBounds().toString(), p.bounds.toString()); // "x y width height"
         EXPECT_EQ (p.component->isVisible(), p.shown == Shown::always || (p.shown == Shown::withTunerOpen && tunerOpen));
     }
 
@@ -200,8 +200,8 @@ void expectWindowLayout (VelmoraEditor& e, bool tunerOpen)
     }
 
     // The NOISE GATE and DI EQ panels that paint() draws.
-    EXPECT_EQ (e.gateRect, juce::Rectangle<int> (160, 96, 235, 319));
-    EXPECT_EQ (e.eqRect, juce::Rectangle<int> (405, 96, 370, 319));
+    EXPECT_EQ (e.gateRect.toString(), juce::Rectangle<int> (160, 96, 235, 319).toString());
+    EXPECT_EQ (e.eqRect.toString(), juce::Rectangle<int> (405, 96, 370, 319).toString());
 }
 } // namespace
 
