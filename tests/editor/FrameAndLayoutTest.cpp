@@ -195,6 +195,8 @@ void expectWindowLayout (VelmoraEditor& e, bool tunerOpen)
     // Nothing of the window's own is left out of the table.
     for (auto* child : e.getChildren())
     {
+        if (child == &e.tooltipWindow) // placed by the framework beside the control it explains
+            continue;
         const bool listed = std::any_of (layout.begin(), layout.end(), [child] (const Placement& p) { return p.component == child; });
         EXPECT_TRUE (listed) << child->getName();
     }
