@@ -45,6 +45,57 @@ void processInBlocks (VelmoraProcessor& processor, juce::AudioBuffer<float>& aud
     }
 }
 
+void runTunerOffline (VelmoraProcessor& processor, juce::AudioBuffer<float>& audio, double sampleRate, double referenceHz,
+                      const std::function<void (const TunerTick&)>& onTick,
+                      const std::function<void (juce::int64)>& afterBlock)
+{
+    constexpr double editorTickMs = 1000.0 / 30.0; // the panel's refresh rate
+    constexpr int blockSize = 512;
+
+    auto& tuner = processor.tunerWorker;
+    tuner.stopAndClear();
+    tuner.resetAnalysis();
+    double audioTimeMs = 0.0;
+    tuner.setClock ([&audioTimeMs] { return audioTimeMs; });
+    processor.tunerOpen = true;
+
+    TunerTick tick;
+    double nextTickMs = 0.0;
+    // Blocks of 512 frames push far fewer than one hop of capture samples, so no reading is missed.
+    processInBlocks (processor, audio, blockSize, [&] (juce::int64 framesDone)
+    {
+        audioTimeMs = 1000.0 * (double) framesDone / sampleRate;
+        const bool published = tuner.runAnalysisStep();
+
+        // The panel's own refresh ticks, in audio time.
+        while (nextTickMs <= audioTimeMs && ! published)
+        {
+            tick.timeMs = nextTickMs;
+            tick.reading = tuner.latestReading();
+            tick.published = false;
+            updateTunerDisplay (tick.display, tick.reading, referenceHz, nextTickMs);
+            onTick (tick);
+            nextTickMs += editorTickMs;
+        }
+
+        if (published)
+        {
+            tick.timeMs = audioTimeMs;
+            tick.reading = tuner.latestReading();
+            tick.published = true;
+            updateTunerDisplay (tick.display, tick.reading, referenceHz, audioTimeMs);
+            onTick (tick);
+            nextTickMs = audioTimeMs + editorTickMs;
+        }
+        if (afterBlock)
+            afterBlock (framesDone);
+    });
+
+    processor.tunerOpen = false;
+    processor.releaseResources();
+    tuner.setClock (nullptr); // back to the real clock before audioTimeMs goes away
+}
+
 double gainToDbfs (double gain)
 {
     return gain > 0.0 ? 20.0 * std::log10 (gain) : -std::numeric_limits<double>::infinity();

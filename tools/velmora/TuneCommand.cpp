@@ -3,6 +3,8 @@
 #include "OfflineRun.h"
 #include "ParameterArguments.h"
 #include "Progress.h"
+#include "TunerHarness.h"
+#include "TunerMaterial.h"
 
 #include "processor/VelmoraProcessor.h"
 #include "tuner/TunerDisplay.h"
@@ -14,10 +16,19 @@ namespace velmora::cli
 {
 const char* const tuneHelp =
     "Usage: velmora tune IN [options]\n"
+    "       velmora tune --truth TRUTH.csv [--reference HZ]\n"
+    "       velmora tune --make-material FOLDER [--quick]\n"
     "\n"
     "Runs a WAV, AIFF or FLAC file through Velmora with the tuner open and prints every tuner\n"
     "reading: the time in the file, frequency, confidence, and what the tuner panel would show.\n"
     "Readings follow the audio, not the speed of this machine.\n"
+    "\n"
+    "With --truth, runs every file a truth file lists (file,condition,start_s,end_s,hz per note,\n"
+    "files beside the truth file) and prints the tuner's accuracy per condition: readings\n"
+    "within 1 and 3 cents, octave errors, time to show a note, tracking after notes end and\n"
+    "string changes. --make-material writes the synthetic test material (plucked guitar and bass\n"
+    "notes over silence, mains hum and noise, with note ends and string changes) and its truth.csv;\n"
+    "--quick writes the small regression set instead of the full one.\n"
     "\n"
     "Options:\n"
     "  --reference HZ   A4 reference, 400 to 480 (default 440)\n"
@@ -26,8 +37,6 @@ const char* const tuneHelp =
 
 namespace
 {
-constexpr double editorTickMs = 1000.0 / 30.0; // the panel's refresh rate
-
 struct Row
 {
     double timeSeconds;
@@ -67,12 +76,52 @@ std::string header (bool csv)
       << "  " << std::left << std::setw (13) << "status" << std::setw (5) << "note" << "cents" << std::right << '\n';
     return s.str();
 }
+int makeMaterial (const juce::File& folder, bool quick, Console& console)
+{
+    juce::String error;
+    if (! tunerbench::writeMaterial (folder, quick, error))
+    {
+        console.err << "velmora tune: " << error << "\n";
+        return exitFailure;
+    }
+    console.out << "wrote " << tunerbench::numTakes (quick) << " takes and truth.csv to " << folder.getFullPathName() << "\n";
+    return exitOk;
+}
+
+int runTruth (const juce::File& truthFile, const juce::String& referenceText, Console& console)
+{
+    juce::String error;
+    double reference = 440.0;
+    if (referenceText.isNotEmpty())
+    {
+        VelmoraProcessor probe;
+        auto assignment = parseAssignment (probe, "reference=" + referenceText, error);
+        if (! assignment)
+        {
+            console.err << "velmora tune: " << error << "\n";
+            return exitFailure;
+        }
+        apply (probe, *assignment);
+        reference = probe.getRawValue (velmora::Param::reference);
+    }
+
+    Progress progress (console.err, console.showProgress, "tuning");
+    tunerbench::HarnessResult result;
+    if (! tunerbench::runHarness (truthFile, reference, result, error,
+                                  [&progress] (int done, int total) { progress.update (done, total); }))
+    {
+        console.err << "velmora tune: " << error << "\n";
+        return exitFailure;
+    }
+    console.out << tunerbench::formatHarnessTable (result);
+    return exitOk;
+}
 } // namespace
 
 int runTuneCommand (const juce::StringArray& args, Console& console)
 {
-    bool csv = false;
-    juce::String referenceText;
+    bool csv = false, quick = false;
+    juce::String referenceText, truthPath, materialPath;
     juce::StringArray positional;
 
     for (int i = 0; i < args.size(); ++i)
@@ -85,6 +134,17 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
         }
         if (a == "--csv")
             csv = true;
+        else if (a == "--quick")
+            quick = true;
+        else if (a == "--truth" || a == "--make-material")
+        {
+            if (i + 1 >= args.size())
+            {
+                console.err << "velmora tune: " << a << " needs a value\n";
+                return exitUsage;
+            }
+            (a == "--truth" ? truthPath : materialPath) = args[++i];
+        }
         else if (a == "--reference")
         {
             if (i + 1 >= args.size())
@@ -101,6 +161,18 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
         }
         else
             positional.add (a);
+    }
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (materialPath.isNotEmpty() || truthPath.isNotEmpty())
+    {
+        if (! positional.isEmpty() || (materialPath.isNotEmpty() && truthPath.isNotEmpty()))
+        {
+            console.err << "velmora tune: --truth and --make-material take no input file and not each other (see: velmora tune --help)\n";
+            return exitUsage;
+        }
+        return materialPath.isNotEmpty() ? makeMaterial (cwd.getChildFile (materialPath), quick, console)
+                                         : runTruth (cwd.getChildFile (truthPath), referenceText, console);
     }
 
     if (positional.size() != 1)
@@ -134,48 +206,21 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
     if (! prepareForFile (processor, audio->samples.getNumChannels(), audio->sampleRate, blockSize))
         return fail ("the processor refused the file's channel layout");
 
-    // Drive the analysis ourselves in audio time instead of racing the real-time thread.
-    auto& tuner = processor.tunerWorker;
-    tuner.stopAndClear();
-    tuner.resetAnalysis();
-    double audioTimeMs = 0.0;
-    tuner.setClock ([&audioTimeMs] { return audioTimeMs; });
-    processor.tunerOpen = true;
-
-    TunerDisplay display;
-    double nextTickMs = 0.0;
     int readings = 0;
     const auto total = (juce::int64) audio->samples.getNumSamples();
     Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * audio->sampleRate), "tuning");
 
     console.out << header (csv);
-    // Blocks of 512 frames push far fewer than one hop of capture samples, so no reading is missed.
-    processInBlocks (processor, audio->samples, blockSize, [&] (juce::int64 framesDone)
-    {
-        audioTimeMs = 1000.0 * (double) framesDone / audio->sampleRate;
-        const bool published = tuner.runAnalysisStep();
-
-        // The panel's own refresh ticks, in audio time.
-        while (nextTickMs <= audioTimeMs && ! published)
-        {
-            updateTunerDisplay (display, tuner.latestReading(), reference, nextTickMs);
-            nextTickMs += editorTickMs;
-        }
-
-        if (published)
-        {
-            const auto reading = tuner.latestReading();
-            updateTunerDisplay (display, reading, reference, audioTimeMs);
-            nextTickMs = audioTimeMs + editorTickMs;
-            console.out << formatRow ({ audioTimeMs / 1000.0, reading, display }, csv);
-            ++readings;
-        }
-        progress.update (framesDone, total);
-    });
-
-    processor.tunerOpen = false;
-    processor.releaseResources();
-    tuner.setClock (nullptr); // back to the real clock before audioTimeMs goes away
+    runTunerOffline (processor, audio->samples, audio->sampleRate, reference,
+                     [&] (const TunerTick& tick)
+                     {
+                         if (tick.published)
+                         {
+                             console.out << formatRow ({ tick.timeMs / 1000.0, tick.reading, tick.display }, csv);
+                             ++readings;
+                         }
+                     },
+                     [&] (juce::int64 framesDone) { progress.update (framesDone, total); });
 
     if (readings == 0 && ! csv)
         console.out << "(no readings: the tuner needs about 0.35 s of audio for its first one)\n";

@@ -1,0 +1,311 @@
+#include "TunerHarness.h"
+
+#include "AudioFiles.h"
+#include "OfflineRun.h"
+#include "TunerMaterial.h"
+
+#include "processor/VelmoraProcessor.h"
+#include "tuner/TunerWorker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <map>
+#include <sstream>
+
+namespace velmora::tunerbench
+{
+namespace
+{
+constexpr double attackSkip = 0.1;     // s of a note's start left out of the accuracy count
+constexpr double releaseSkip = 0.1;    // s after a note end before the remains are judged
+constexpr double changeDeadline = 0.4; // s
+constexpr double maxCentsShown = 3.0;
+
+double median (std::vector<double> v)
+{
+    if (v.empty())
+        return std::nan ("");
+    std::sort (v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double percentile (std::vector<double> v, double p)
+{
+    if (v.empty())
+        return std::nan ("");
+    std::sort (v.begin(), v.end());
+    return v[std::min (v.size() - 1, (size_t) (p * (double) v.size()))];
+}
+
+bool isValid (const TunerReading& r)
+{
+    return r.frequency > 0.0 && std::isfinite (r.frequency) && r.confidence > tunerMinConfidence;
+}
+
+struct FileTruth
+{
+    std::string condition;
+    std::vector<NoteSegment> notes;
+};
+
+bool readTruth (const juce::File& truthFile, std::map<std::string, FileTruth>& files, std::vector<std::string>& order,
+                juce::String& error)
+{
+    juce::StringArray lines;
+    truthFile.readLines (lines);
+    lines.removeEmptyStrings();
+    if (lines.isEmpty() || ! lines[0].startsWith ("file,condition,start_s,end_s,hz"))
+    {
+        error = truthFile.getFullPathName() + " is not a truth file (header file,condition,start_s,end_s,hz)";
+        return false;
+    }
+
+    for (int i = 1; i < lines.size(); ++i)
+    {
+        juce::StringArray f;
+        f.addTokens (lines[i], ",", "");
+        if (f.size() != 5 || f[4].getDoubleValue() <= 0.0 || f[3].getDoubleValue() <= f[2].getDoubleValue())
+        {
+            error = "line " + juce::String (i + 1) + " of " + truthFile.getFileName() + " is not file,condition,start_s,end_s,hz";
+            return false;
+        }
+        const auto name = f[0].toStdString();
+        if (files.find (name) == files.end())
+            order.push_back (name);
+        auto& file = files[name];
+        file.condition = f[1].toStdString();
+        file.notes.push_back ({ f[2].getDoubleValue(), f[3].getDoubleValue(), f[4].getDoubleValue() });
+    }
+
+    for (auto& [name, file] : files)
+        std::sort (file.notes.begin(), file.notes.end(), [] (const auto& a, const auto& b) { return a.start < b.start; });
+    return true;
+}
+
+void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth, double windowSeconds, double lengthSeconds,
+               double referenceHz, ConditionStats& stats)
+{
+    const auto& notes = truth.notes;
+    for (size_t i = 0; i < notes.size(); ++i)
+    {
+        const auto& note = notes[i];
+        const bool isChange = i > 0 && note.start - notes[i - 1].end < 0.05;
+        const bool followedByChange = i + 1 < notes.size() && notes[i + 1].start - note.end < 0.05;
+        const double nextStart = i + 1 < notes.size() ? notes[i + 1].start : lengthSeconds;
+
+        const double midi = 12.0 * std::log2 (note.hz / referenceHz) + 69.0;
+        const int truthNote = (int) std::round (midi);
+        const double truthCents = (midi - truthNote) * 100.0;
+        ++stats.notes;
+
+        double shownAt = -1.0;
+        bool shownAtDeadline = false, deadlineSeen = false;
+        for (const auto& tick : ticks)
+        {
+            const double t = tick.timeMs / 1000.0;
+            if (t < note.start || t >= note.end)
+                continue;
+
+            const bool right = tick.display.tracking && tick.display.lastNote == truthNote
+                               && std::abs (tick.display.cents - truthCents) <= maxCentsShown;
+            if (right && shownAt < 0.0)
+                shownAt = t - note.start;
+            if (! deadlineSeen && t >= note.start + changeDeadline)
+            {
+                deadlineSeen = true;
+                shownAtDeadline = right;
+            }
+
+            if (tick.published && t - windowSeconds >= note.start + attackSkip)
+            {
+                ++stats.readings;
+                if (! isValid (tick.reading))
+                {
+                    ++stats.noPitch;
+                    continue;
+                }
+                const double err = 1200.0 * std::log2 (tick.reading.frequency / note.hz);
+                if (std::abs (err) <= 1.0)
+                    ++stats.within1;
+                if (std::abs (err) <= 3.0)
+                    ++stats.within3;
+                else if (std::abs (err) > 50.0)
+                {
+                    bool octave = false;
+                    for (double interval : { 1200.0, 1901.96, 2400.0, 2786.31, 3101.96 })
+                        octave = octave || std::abs (std::abs (err) - interval) < 50.0;
+                    ++(octave ? stats.octaveErrors : stats.otherErrors);
+                }
+            }
+        }
+
+        if (isChange)
+        {
+            ++stats.changes;
+            if (shownAtDeadline)
+                ++stats.changesShownBy04;
+            if (shownAt < 0.0)
+                ++stats.changesNeverShown;
+            else
+                stats.changeShown.push_back (shownAt);
+        }
+        else if (shownAt < 0.0)
+            ++stats.neverShown;
+        else
+            stats.firstShown.push_back (shownAt);
+
+        if (followedByChange)
+            continue;
+
+        // What remains after the note.
+        ++stats.noteEnds;
+        bool judged = false;
+        for (const auto& tick : ticks)
+        {
+            const double t = tick.timeMs / 1000.0;
+            if (t >= nextStart)
+                break;
+            if (tick.published && t - windowSeconds >= note.end + releaseSkip)
+            {
+                ++stats.afterReadings;
+                if (isValid (tick.reading))
+                    ++stats.afterTracking;
+            }
+            if (! judged && t >= note.end + 1.0)
+            {
+                judged = true;
+                if (tick.display.tracking)
+                    ++stats.stillTrackingAfter1s;
+            }
+        }
+    }
+}
+
+std::string percent (int part, int whole)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision (1);
+    if (whole == 0)
+        s << "-";
+    else
+        s << 100.0 * part / whole;
+    return s.str();
+}
+
+std::string seconds (double v)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision (2);
+    if (std::isnan (v))
+        s << "-";
+    else
+        s << v;
+    return s.str();
+}
+} // namespace
+
+void ConditionStats::add (const ConditionStats& o)
+{
+    notes += o.notes;
+    readings += o.readings;
+    within1 += o.within1;
+    within3 += o.within3;
+    octaveErrors += o.octaveErrors;
+    otherErrors += o.otherErrors;
+    noPitch += o.noPitch;
+    firstShown.insert (firstShown.end(), o.firstShown.begin(), o.firstShown.end());
+    neverShown += o.neverShown;
+    afterReadings += o.afterReadings;
+    afterTracking += o.afterTracking;
+    noteEnds += o.noteEnds;
+    stillTrackingAfter1s += o.stillTrackingAfter1s;
+    changes += o.changes;
+    changesShownBy04 += o.changesShownBy04;
+    changesNeverShown += o.changesNeverShown;
+    changeShown.insert (changeShown.end(), o.changeShown.begin(), o.changeShown.end());
+}
+
+bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult& result, juce::String& error,
+                 const std::function<void (int, int)>& progress)
+{
+    std::map<std::string, FileTruth> files;
+    std::vector<std::string> order;
+    if (! readTruth (truthFile, files, order, error))
+        return false;
+
+    std::map<std::string, size_t> conditionIndex;
+    int done = 0;
+    for (const auto& name : order)
+    {
+        const auto& truth = files[name];
+        auto audio = cli::readAudioFile (truthFile.getParentDirectory().getChildFile (name), error);
+        if (audio == nullptr)
+            return false;
+
+        VelmoraProcessor processor;
+        if (! cli::prepareForFile (processor, audio->samples.getNumChannels(), audio->sampleRate, 512))
+        {
+            error = name + ": the processor refused the file's channel layout";
+            return false;
+        }
+        const double captureRate = processor.tunerWorker.captureSampleRate.load();
+
+        std::vector<cli::TunerTick> ticks;
+        cli::runTunerOffline (processor, audio->samples, audio->sampleRate, referenceHz,
+                              [&ticks] (const cli::TunerTick& tick) { ticks.push_back (tick); });
+
+        if (conditionIndex.find (truth.condition) == conditionIndex.end())
+        {
+            conditionIndex[truth.condition] = result.conditions.size();
+            result.conditions.push_back ({});
+            result.conditions.back().condition = truth.condition;
+        }
+        evaluate (ticks, truth, TunerWorker::windowSize / captureRate, audio->samples.getNumSamples() / audio->sampleRate,
+                  referenceHz, result.conditions[conditionIndex[truth.condition]]);
+
+        if (progress)
+            progress (++done, (int) order.size());
+    }
+
+    result.total = {};
+    result.total.condition = "all";
+    for (const auto& c : result.conditions)
+        result.total.add (c);
+    return true;
+}
+
+std::string formatHarnessTable (const HarnessResult& result)
+{
+    std::ostringstream s;
+    const auto row = [&s] (const std::vector<std::string>& cells)
+    {
+        const int widths[] = { 15, 6, 9, 7, 7, 5, 5, 7, 8, 7, 8, 8, 8, 8, 7 };
+        for (size_t i = 0; i < cells.size(); ++i)
+            s << (i == 0 ? std::left : std::right) << std::setw (widths[i]) << cells[i] << (i + 1 < cells.size() ? " " : "");
+        s << '\n';
+    };
+
+    row ({ "condition", "notes", "readings", "<=1c%", "<=3c%", "oct", "wrong", "none%", "first_s", "first90", "after%",
+           "track1s", "chg<=.4%", "chg_med", "never%" });
+    auto line = [&] (const ConditionStats& c)
+    {
+        row ({ c.condition, std::to_string (c.notes), std::to_string (c.readings), percent (c.within1, c.readings),
+               percent (c.within3, c.readings), std::to_string (c.octaveErrors), std::to_string (c.otherErrors),
+               percent (c.noPitch, c.readings), seconds (median (c.firstShown)), seconds (percentile (c.firstShown, 0.9)),
+               percent (c.afterTracking, c.afterReadings), percent (c.stillTrackingAfter1s, c.noteEnds),
+               percent (c.changesShownBy04, c.changes), seconds (median (c.changeShown)),
+               percent (c.changesNeverShown, c.changes) });
+    };
+    for (const auto& c : result.conditions)
+        line (c);
+    line (result.total);
+
+    s << "\n<=1c%, <=3c%: readings within 1 and 3 cents of the note (whole window inside the note, past its attack);\n"
+         "oct: octave or twelfth errors; wrong: other errors beyond 3 cents; none%: no pitch;\n"
+         "first_s, first90: median and 90th percentile seconds from a note's start until the panel shows it within 3 cents;\n"
+         "after%: readings that still track after a note has ended; track1s: % of note ends still TRACKING 1 s later;\n"
+         "chg<=.4%: string changes shown within 3 cents 0.4 s after the change; chg_med: median seconds; never%: not shown before the note ends.\n";
+    return s.str();
+}
+} // namespace velmora::tunerbench

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The tuner's accuracy harness: runs every WAV listed in a truth file through the processor with
+// the tuner open, as `velmora tune` does, and scores the readings and the panel against the truth.
+namespace velmora::tunerbench
+{
+struct ConditionStats
+{
+    std::string condition;
+    int notes = 0;
+
+    // Readings whose whole window lies inside a note, past its attack.
+    int readings = 0, within1 = 0, within3 = 0, octaveErrors = 0, otherErrors = 0, noPitch = 0;
+
+    // Seconds from a note's start (out of silence, hum or noise) until the panel shows it within 3 cents.
+    std::vector<double> firstShown;
+    int neverShown = 0;
+
+    // After a note ends: readings whose window holds only what remains (hum, noise, silence).
+    int afterReadings = 0, afterTracking = 0;
+    int noteEnds = 0, stillTrackingAfter1s = 0; // the panel 1 s after the end still says TRACKING
+
+    // String changes: the new note shown within 3 cents 0.4 s after the change.
+    int changes = 0, changesShownBy04 = 0, changesNeverShown = 0;
+    std::vector<double> changeShown;
+
+    void add (const ConditionStats& other);
+};
+
+struct HarnessResult
+{
+    std::vector<ConditionStats> conditions; // in order of first appearance
+    ConditionStats total;
+};
+
+// Reads truth (file,condition,start_s,end_s,hz per note; file names relative to the truth
+// file's folder) and evaluates every file it names.
+bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult& result, juce::String& error,
+                 const std::function<void (int done, int total)>& progress = {});
+
+std::string formatHarnessTable (const HarnessResult& result);
+} // namespace velmora::tunerbench
