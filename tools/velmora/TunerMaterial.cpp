@@ -147,7 +147,7 @@ double addPluck (std::vector<float>& out, double rate, const NotePlan& note, Ran
 }
 
 // Mains hum with its harmonics (odd ones stronger, as from rectifiers and transformers), its
-// frequency wandering slightly, plus a noise floor.
+// frequency off by up to 0.03 Hz and wandering slowly as a grid's does, plus a noise floor.
 void addBackground (std::vector<float>& out, double rate, const Background& bg, Random& rng)
 {
     if (bg.humHz > 0.0)
@@ -163,7 +163,7 @@ void addBackground (std::vector<float>& out, double rate, const Background& bg, 
         for (size_t i = 0; i < out.size(); ++i)
         {
             const double t = (double) i / rate;
-            phase += twoPi * (bg.humHz + offset + 0.015 * std::sin (twoPi * 0.07 * t + wanderPhase)) / rate;
+            phase += twoPi * (bg.humHz + offset + 0.006 * std::sin (twoPi * 0.05 * t + wanderPhase)) / rate;
             double s = 0.0;
             for (size_t h = 0; h < std::size (profile); ++h)
                 s += profile[h] * std::sin ((double) (h + 1) * phase + phases[h]);
