@@ -3,20 +3,26 @@
 #include "PitchDetector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
 {
 constexpr int pollIntervalMs = 10;
 constexpr int stopTimeoutMs = 2000;
+constexpr double noteMarginDb = 10.0;     // a note stands this far above the background
+constexpr double steadyBackgroundDb = 1.0; // level change between windows of a steady background
+constexpr double backgroundRiseDb = 0.5;  // per analysis; a fall is followed at once
 } // namespace
 
 TunerWorker::TunerWorker()
     : juce::Thread ("Velmora tuner"),
       window ((size_t) windowSize),
+      cleaned ((size_t) windowSize),
       readBuffer ((size_t) captureCapacity),
       scratch ((size_t) velmora::pitch::scratchSize)
 {
+    hum.prepare (windowSize);
 }
 
 TunerWorker::~TunerWorker()
@@ -73,8 +79,14 @@ void TunerWorker::resetAnalysis() noexcept
     std::fill (window.begin(), window.end(), 0.0f);
     std::fill (readBuffer.begin(), readBuffer.end(), 0.0f);
     std::fill (scratch.begin(), scratch.end(), 0.0);
+    std::fill (cleaned.begin(), cleaned.end(), 0.0f);
     filled = 0;
     sinceLast = 0;
+    received = 0;
+    hum.reset();
+    backgroundDb = -200.0;
+    backgroundKnown = false;
+    previousCleanDb = -200.0;
 }
 
 bool TunerWorker::runAnalysisStep() noexcept
@@ -85,12 +97,28 @@ bool TunerWorker::runAnalysisStep() noexcept
 
     appendToWindow (got);
     sinceLast += got;
+    received += got;
 
     if (filled < windowSize || sinceLast < hopSize)
         return false;
 
-    const auto result = velmora::detectPitch (scratch.data(), window.data(), windowSize, captureSampleRate.load());
+    const double rate = captureSampleRate.load();
+    const auto humResult = hum.process (window.data(), cleaned.data(), windowSize, rate, received);
+    auto result = velmora::detectPitch (scratch.data(), cleaned.data(), windowSize, rate);
     sinceLast = 0;
+
+    // The background is learned from windows without a note: hum alone, or no pitch found, at a
+    // steady level. A reading whose window does not stand clearly above it is no note.
+    const double level = humResult.cleanLevelDb;
+    const bool steady = std::abs (level - previousCleanDb) < steadyBackgroundDb;
+    previousCleanDb = level;
+    if ((humResult.learned || result.frequency <= 0.0) && steady)
+        {
+        backgroundDb = ! backgroundKnown || level < backgroundDb ? level : std::min (level, backgroundDb + backgroundRiseDb);
+        backgroundKnown = true;
+    }
+    if (result.frequency > 0.0 && level < backgroundDb + noteMarginDb)
+        result = {};
 
     frequency.store ((float) result.frequency);
     confidence.store ((float) result.confidence);

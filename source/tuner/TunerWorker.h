@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HumTracker.h"
 #include "TunerReading.h"
 
 #include <juce_core/juce_core.h>
@@ -43,7 +44,8 @@ public:
     // between steps receives every reading.
     bool runAnalysisStep() noexcept;
 
-    // Empties the window and the hop count, as at the start of run().
+    // Empties the window and the hop count and forgets the learned hum and background, as at
+    // the start of run().
     void resetAnalysis() noexcept;
 
     // Replaces the clock used for time stamps (e.g. audio time when rendering offline).
@@ -68,10 +70,19 @@ private:
 
     // Working storage of the analysis loop, allocated once here and zeroed by resetAnalysis.
     std::vector<float> window;
+    std::vector<float> cleaned; // the window with the mains hum removed, as analysed
     std::vector<float> readBuffer;
     std::vector<double> scratch;
     int filled = 0;    // valid samples at the front of the window
     int sinceLast = 0; // capture samples received since the last analysis
+    std::int64_t received = 0; // capture samples since the reset
+
+    // What remains between notes: the hum is removed before detection, and a reading counts only
+    // if its window stands clearly above the level of the steady background (the noise floor).
+    velmora::HumTracker hum;
+    double backgroundDb = -200.0; // level of the hum-free background (-200 = silence)
+    bool backgroundKnown = false;
+    double previousCleanDb = -200.0;
 
     Clock clock;
 

@@ -1,0 +1,207 @@
+#include "HumTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace velmora
+{
+namespace
+{
+constexpr double twoPi = 6.283185307179586476925286766559;
+constexpr double mainsToleranceHz = 0.25;  // how far the grid frequency may stray from 50 or 60 Hz
+constexpr double humShare = 0.7;           // share of the window's power the hum must explain to be learned
+constexpr double lowHarmonicShare = 0.2;   // share of the hum's power at 1x or 2x the mains frequency
+constexpr double steadyDb = 0.3;           // level change between windows of a steady background
+constexpr double steadyHalvesDb = 0.5;     // hum level difference between the halves of one window
+constexpr double maxRiseOverModel = 4.0;   // power ratio: above this a window is a note, not hum
+constexpr double humHzUncertainty = 0.001;  // of a freshly learned frequency
+constexpr double driftHzPerSecond = 0.001;  // added uncertainty per second since then
+constexpr double maxModelAgeSeconds = 60.0;
+
+double levelDb (double power) noexcept { return 10.0 * std::log10 (power + 1.0e-20); }
+} // namespace
+
+void HumTracker::prepare (int windowSize)
+{
+    half = windowSize / 2;
+    hann.resize ((size_t) half);
+    for (int n = 0; n < half; ++n)
+        hann[(size_t) n] = 0.5 - 0.5 * std::cos (twoPi * (n + 0.5) / half);
+    reset();
+}
+
+void HumTracker::reset() noexcept
+{
+    modelValid = false;
+    modelHz = 0.0;
+    modelHarmonics = 0;
+    modelRe.fill (0.0);
+    modelIm.fill (0.0);
+    modelPower = 0.0;
+    modelIndex = 0;
+    previousRawDb = -200.0;
+}
+
+// Hann-weighted projections of x[offset .. offset + half) on the harmonics of hz, with the phase
+// referenced to x[0]: for a component a cos(w m + p) at exactly harmonic k, re + i im = a e^(ip).
+void HumTracker::project (const float* x, int n, int offset, double sampleRate, double hz, int harmonics, double* re,
+                          double* im) const noexcept
+{
+    double windowSum = 0.0;
+    for (int i = 0; i < n; ++i)
+        windowSum += hann[(size_t) i];
+
+    for (int k = 1; k <= harmonics; ++k)
+    {
+        const double w = twoPi * k * hz / sampleRate;
+        std::complex<double> phasor = std::polar (1.0, -w * offset);
+        const std::complex<double> step = std::polar (1.0, -w);
+        std::complex<double> sum = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            sum += (double) x[offset + i] * hann[(size_t) i] * phasor;
+            phasor *= step;
+        }
+        sum *= 2.0 / windowSum;
+        re[k - 1] = sum.real();
+        im[k - 1] = sum.imag();
+    }
+}
+
+HumTracker::Fit HumTracker::fitMains (const float* x, int count, double sampleRate, double nominalHz, std::int64_t startIndex) noexcept
+{
+    Fit fit;
+    fit.harmonics = std::min (maxHarmonics, (int) (std::min (highestHarmonicHz, 0.45 * sampleRate) / nominalHz));
+    if (fit.harmonics < 1)
+        return fit;
+
+    std::array<double, maxHarmonics> aRe {}, aIm {}, bRe {}, bIm {};
+    project (x, half, 0, sampleRate, nominalHz, fit.harmonics, aRe.data(), aIm.data());
+    project (x, half, count - half, sampleRate, nominalHz, fit.harmonics, bRe.data(), bIm.data());
+
+    // The phase advance between the two halves gives the frequency; only the low harmonics are
+    // free of ambiguity over the allowed range.
+    const double gap = count - half;
+    double weighted = 0.0, weights = 0.0;
+    for (int k = 1; k <= fit.harmonics; ++k)
+    {
+        if (sampleRate / (2.0 * k * gap) < 2.0 * mainsToleranceHz)
+            break;
+        const std::complex<double> a (aRe[(size_t) k - 1], aIm[(size_t) k - 1]), b (bRe[(size_t) k - 1], bIm[(size_t) k - 1]);
+        const double weight = std::abs (a) * std::abs (b);
+        weighted += weight * std::arg (b * std::conj (a)) * sampleRate / (twoPi * k * gap);
+        weights += weight;
+    }
+    if (! (weights > 0.0))
+        return fit;
+
+    const double offsetHz = weighted / weights;
+    fit.hz = nominalHz + offsetHz;
+    fit.locked = std::abs (offsetHz) <= mainsToleranceHz;
+
+    // Amplitudes and phases at the measured frequency: the two halves averaged.
+    project (x, half, 0, sampleRate, fit.hz, fit.harmonics, aRe.data(), aIm.data());
+    project (x, half, count - half, sampleRate, fit.hz, fit.harmonics, bRe.data(), bIm.data());
+    double powerA = 0.0, powerB = 0.0;
+    for (int k = 1; k <= fit.harmonics; ++k)
+    {
+        powerA += std::norm (std::complex<double> (aRe[(size_t) k - 1], aIm[(size_t) k - 1]));
+        powerB += std::norm (std::complex<double> (bRe[(size_t) k - 1], bIm[(size_t) k - 1]));
+        const std::complex<double> local (0.5 * (aRe[(size_t) k - 1] + bRe[(size_t) k - 1]), 0.5 * (aIm[(size_t) k - 1] + bIm[(size_t) k - 1]));
+        const double w = twoPi * k * fit.hz / sampleRate;
+        const auto atZero = local * std::polar (1.0, -w * (double) startIndex);
+        fit.re[(size_t) k - 1] = atZero.real();
+        fit.im[(size_t) k - 1] = atZero.imag();
+        fit.power += 0.5 * std::norm (local);
+    }
+    fit.steady = std::abs (levelDb (powerA) - levelDb (powerB)) < steadyHalvesDb;
+    return fit;
+}
+
+HumTracker::Result HumTracker::process (const float* x, float* out, int count, double sampleRate, std::int64_t endIndex) noexcept
+{
+    Result result;
+    const std::int64_t startIndex = endIndex - count;
+
+    double mean = 0.0;
+    for (int i = 0; i < count; ++i)
+        mean += x[i];
+    mean /= count;
+    double variance = 0.0;
+    for (int i = 0; i < count; ++i)
+        variance += (x[i] - mean) * (x[i] - mean);
+    variance /= count;
+    result.rawLevelDb = levelDb (variance);
+
+    const bool usable = count == 2 * half && std::isfinite (variance) && sampleRate > 0.0;
+    if (usable && variance > 1.0e-14)
+    {
+        const auto f50 = fitMains (x, count, sampleRate, 50.0, startIndex);
+        const auto f60 = fitMains (x, count, sampleRate, 60.0, startIndex);
+        const auto& fit = (f50.locked && ! f60.locked) || (f50.locked == f60.locked && f50.power >= f60.power) ? f50 : f60;
+
+        double low = 0.0;
+        for (int k = 1; k <= std::min (2, fit.harmonics); ++k)
+            low += 0.5 * (fit.re[(size_t) k - 1] * fit.re[(size_t) k - 1] + fit.im[(size_t) k - 1] * fit.im[(size_t) k - 1]);
+
+        const bool steady = std::abs (result.rawLevelDb - previousRawDb) < steadyDb;
+        const bool quietEnough = modelValid && fit.power <= maxRiseOverModel * modelPower;
+        if (fit.locked && fit.power >= humShare * variance && low >= lowHarmonicShare * fit.power && fit.steady
+            && (! modelValid || steady || quietEnough))
+        {
+            modelValid = true;
+            modelHz = fit.hz;
+            modelHarmonics = fit.harmonics;
+            modelRe = fit.re;
+            modelIm = fit.im;
+            modelPower = fit.power;
+            modelIndex = endIndex;
+            result.learned = true;
+        }
+    }
+    previousRawDb = result.rawLevelDb;
+
+    const double age = (double) (endIndex - modelIndex) / sampleRate;
+    if (modelValid && age > maxModelAgeSeconds)
+        modelValid = false;
+
+    // The longer a note lasts, the less certain the phase of the hum's higher harmonics: subtract
+    // only those whose predicted phase is still within about half a radian.
+    int harmonics = modelValid ? modelHarmonics : 0;
+    if (modelValid && age > 0.0)
+        harmonics = std::min (harmonics, (int) (0.5 / (twoPi * (humHzUncertainty + driftHzPerSecond * age) * age + 1.0e-12)));
+
+    std::copy (x, x + count, out);
+    if (harmonics >= 1 && usable)
+    {
+        for (int k = 1; k <= harmonics; ++k)
+        {
+            const double w = twoPi * k * modelHz / sampleRate;
+            const std::complex<double> amplitude (modelRe[(size_t) k - 1], modelIm[(size_t) k - 1]);
+            std::complex<double> phasor = amplitude * std::polar (1.0, w * (double) startIndex);
+            const std::complex<double> step = std::polar (1.0, w);
+            for (int i = 0; i < count; ++i)
+            {
+                out[i] -= (float) phasor.real();
+                phasor *= step;
+            }
+        }
+        result.removed = true;
+    }
+
+    if (result.removed)
+    {
+        double m = 0.0, v = 0.0;
+        for (int i = 0; i < count; ++i)
+            m += out[i];
+        m /= count;
+        for (int i = 0; i < count; ++i)
+            v += (out[i] - m) * (out[i] - m);
+        result.cleanLevelDb = levelDb (v / count);
+    }
+    else
+        result.cleanLevelDb = result.rawLevelDb;
+    return result;
+}
+} // namespace velmora

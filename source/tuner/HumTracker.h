@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace velmora
+{
+// Finds mains hum (50 or 60 Hz and its harmonics) in the tuner's analysis windows and removes
+// it from a copy before pitch detection; the audio the user hears is never touched.
+//
+// The hum is learned only from windows that it explains almost entirely (what remains between
+// notes), with its frequency measured from the phase advance of its harmonics, so it must lie
+// within a fraction of a hertz of 50 or 60 Hz. A bass note near those frequencies (G1, A#1, B1)
+// is far louder than the learned hum and drifts in phase against it, so it is not learned; while
+// a note sounds the learned hum is predicted forward in phase and subtracted.
+//
+// Not thread-safe: the analysis thread owns it. Storage is allocated by prepare; process does
+// not allocate.
+class HumTracker
+{
+public:
+    static constexpr int maxHarmonics = 16;
+    static constexpr double highestHarmonicHz = 1000.0;
+
+    void prepare (int windowSize);
+    void reset() noexcept;
+
+    struct Result
+    {
+        bool learned = false;      // this window was hum (and noise) only; the model was updated
+        bool removed = false;      // a hum model was subtracted from the output
+        double rawLevelDb = -200;  // level of the window as received (mean removed)
+        double cleanLevelDb = -200; // level after the hum was removed
+    };
+
+    // window holds count samples ending at stream sample endIndex (samples since the reset).
+    // Writes the window with the hum removed to out (count samples).
+    Result process (const float* window, float* out, int count, double sampleRate, std::int64_t endIndex) noexcept;
+
+    bool hasModel() const noexcept { return modelValid; }
+    double mainsHz() const noexcept { return modelHz; }
+
+private:
+    struct Fit
+    {
+        double hz = 0.0;
+        int harmonics = 0;
+        std::array<double, maxHarmonics> re {}, im {}; // amplitude as cos/sin parts at stream sample 0
+        double power = 0.0;
+        bool locked = false; // frequency within the mains tolerance
+        bool steady = false; // the same strength in both halves of the window
+    };
+
+    Fit fitMains (const float* x, int count, double sampleRate, double nominalHz, std::int64_t startIndex) noexcept;
+    void project (const float* x, int n, int offset, double sampleRate, double hz, int harmonics, double* re, double* im) const noexcept;
+
+    std::vector<double> hann; // for one half window
+    int half = 0;
+
+    bool modelValid = false;
+    double modelHz = 0.0;
+    int modelHarmonics = 0;
+    std::array<double, maxHarmonics> modelRe {}, modelIm {};
+    double modelPower = 0.0;
+    std::int64_t modelIndex = 0; // stream sample at which the model was last learned
+    double previousRawDb = -200.0;
+};
+} // namespace velmora
