@@ -22,6 +22,10 @@ void updateTunerDisplay (TunerDisplay& display, const TunerReading& reading, dou
     if (! isValid (reading, nowMs))
     {
         display.tracking = false;
+        if (display.lastNote >= 0 && display.heldSinceMs < 0.0)
+            display.heldSinceMs = nowMs;
+        if (display.lastNote >= 0 && nowMs - display.heldSinceMs >= tunerLastReadingHoldMs)
+            display = TunerDisplay {};
         return;
     }
 
@@ -30,6 +34,7 @@ void updateTunerDisplay (TunerDisplay& display, const TunerReading& reading, dou
     const double raw = (midi - note) * 100.0;
 
     display.tracking = true;
+    display.heldSinceMs = -1.0;
     display.cents = note == display.lastNote ? display.cents + (raw - display.cents) * smoothing : raw;
     display.lastNote = note;
     display.strobePhase = std::fmod (display.cents * strobePixelsPerCent + display.strobePhase + strobePeriod, strobePeriod);

@@ -12,14 +12,18 @@ struct TunerDisplay
     double cents = 0.0;       // smoothed deviation from lastNote
     double strobePhase = 0.0; // strobe pattern offset in pixels, in [0, 32)
     bool tracking = false;    // the latest reading is valid
+    double heldSinceMs = -1.0; // first tick without a valid reading after the last one; -1 = none
 };
 
 // A reading is shown only while it is this fresh and this certain.
 constexpr double tunerMaxReadingAgeMs = 600.0;
 constexpr double tunerMinConfidence = 0.88;
+// A last reading stays on screen this long without a new one, then the panel is READY again.
+constexpr double tunerLastReadingHoldMs = 6000.0;
 
 // Advances the display by one refresh tick. nowMs is read from the clock the time stamps come
-// from; an invalid reading clears tracking and keeps the last note, cents and strobe phase.
+// from; an invalid reading clears tracking and keeps the last note, cents and strobe phase
+// until tunerLastReadingHoldMs have passed without a valid one.
 void updateTunerDisplay (TunerDisplay& display, const TunerReading& reading, double referenceHz, double nowMs) noexcept;
 
 juce::String noteName (int midiNote);     // "A4", "E2", ...

@@ -99,6 +99,33 @@ TEST (TunerDisplay, EachTickFollowsTheLatestReading)
     }
 }
 
+// After a note the panel holds its last reading for a while, then is ready for the next note.
+TEST (TunerDisplay, ALastReadingIsHeldThenThePanelIsReadyAgain)
+{
+    TunerDisplay d;
+    updateTunerDisplay (d, { 440.0, 0.95, 1000.0 }, 440.0, 1000.0);
+    ASSERT_EQ (statusText (d), "TRACKING");
+
+    const TunerReading none { 0.0, 0.0, 2000.0 };
+    updateTunerDisplay (d, none, 440.0, 2000.0); // the hold starts with the first invalid tick
+    for (double now : { 2000.0 + tunerLastReadingHoldMs / 2, 2000.0 + tunerLastReadingHoldMs - 1.0 })
+    {
+        updateTunerDisplay (d, none, 440.0, now);
+        EXPECT_EQ (statusText (d), "LAST READING");
+        EXPECT_EQ (noteText (d), "A4");
+    }
+    updateTunerDisplay (d, none, 440.0, 2000.0 + tunerLastReadingHoldMs);
+    EXPECT_EQ (statusText (d), "READY");
+    EXPECT_EQ (centsText (d), "Play a note");
+
+    // A valid reading during the hold starts it again.
+    updateTunerDisplay (d, { 440.0, 0.95, 9000.0 }, 440.0, 9000.0);
+    updateTunerDisplay (d, none, 440.0, 9100.0);
+    updateTunerDisplay (d, { 440.0, 0.95, 9000.0 + tunerLastReadingHoldMs }, 440.0, 9000.0 + tunerLastReadingHoldMs);
+    updateTunerDisplay (d, none, 440.0, 9100.0 + tunerLastReadingHoldMs);
+    EXPECT_EQ (statusText (d), "LAST READING");
+}
+
 TEST (TunerDisplay, StatusNoteAndCentsTexts)
 {
     struct Case

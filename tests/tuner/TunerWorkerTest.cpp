@@ -6,9 +6,12 @@
 
 #include <iterator>
 #include <limits>
+#include <random>
 
 namespace
 {
+double dbToGainForTest (double db) { return std::pow (10.0, db / 20.0); }
+
 // Drives the analysis loop step by step on the test thread; the worker thread is never started.
 struct SteppedWorker
 {
@@ -136,6 +139,111 @@ TEST (TunerWorker, EveryReadingAnalysesTheLatestWindowInArrivalOrder)
         EXPECT_EQ (w.worker.timestamp.load(), w.clockMs);
     }
     EXPECT_GT (readings, 10);
+}
+
+// A plucked-like note (decaying harmonics) over mains hum with harmonics and a noise floor.
+std::vector<float> noteOverHum (double noteHz, double noteSeconds, double humHz, double humPeak, double totalSeconds,
+                                double noteStart, unsigned seed, double rate = 12000.0)
+{
+    std::mt19937 rng (seed);
+    std::normal_distribution<double> noise (0.0, 3.0e-5);
+    std::vector<float> x ((size_t) (totalSeconds * rate));
+    const double humProfile[] = { 1.0, 0.35, 0.5, 0.12, 0.25, 0.06, 0.12 };
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / rate;
+        double v = noise (rng);
+        for (size_t h = 0; h < std::size (humProfile); ++h)
+            v += humPeak * 0.45 * humProfile[h] * std::sin (tones::twoPi * humHz * (double) (h + 1) * t + (double) h);
+        const double u = t - noteStart;
+        if (u >= 0.0 && u < noteSeconds)
+            for (int k = 1; k <= 6; ++k)
+                v += 0.3 / k * std::exp (-u * (0.8 + 0.3 * k)) * std::sin (tones::twoPi * noteHz * k * u + k);
+        x[i] = (float) v;
+    }
+    return x;
+}
+
+struct Published
+{
+    double seconds;
+    float frequency;
+};
+
+std::vector<Published> readAll (const std::vector<float>& stream, double rate = 12000.0)
+{
+    SteppedWorker w;
+    w.worker.captureSampleRate = rate;
+    std::vector<Published> out;
+    for (size_t pos = 0; pos + 512 <= stream.size(); pos += 512)
+    {
+        w.push (stream.data() + pos, 512);
+        if (w.step())
+            out.push_back ({ (double) (pos + 512) / rate, w.worker.frequency.load() });
+    }
+    return out;
+}
+
+// Hum alone is never a note, before or after one; bass notes right next to the mains frequency
+// (G1, A#1, B1) still read as themselves over that hum.
+TEST (TunerWorker, MainsHumIsNeverReadAsANoteAndDoesNotHideOne)
+{
+    struct Case
+    {
+        double noteHz, humHz;
+    };
+    const double g1 = 440.0 * std::pow (2.0, -38.0 / 12.0), aSharp1 = 440.0 * std::pow (2.0, -35.0 / 12.0),
+                 b1 = 440.0 * std::pow (2.0, -34.0 / 12.0);
+    const Case cases[] = { { g1, 50.0 }, { g1 * std::pow (2.0, 20.0 / 1200.0), 50.0 }, { aSharp1, 60.0 }, { b1, 60.0 },
+                           { 329.63, 60.0 }, { 82.41, 50.0 } };
+
+    unsigned seed = 1;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.noteHz << " Hz over " << c.humHz << " Hz hum");
+        const double noteStart = 1.5, noteLength = 2.5;
+        const auto readings = readAll (noteOverHum (c.noteHz, noteLength, c.humHz, dbToGainForTest (-50.0), 7.0, noteStart, seed++));
+        int during = 0, right = 0;
+        for (const auto& r : readings)
+        {
+            const double windowStart = r.seconds - TunerWorker::windowSize / 12000.0;
+            if (r.seconds < noteStart || windowStart > noteStart + noteLength)
+                EXPECT_EQ (r.frequency, 0.0f) << "hum read as a note at " << r.seconds << " s";
+            else if (windowStart > noteStart + 0.05 && r.seconds < noteStart + noteLength)
+            {
+                ++during;
+                right += std::abs (tones::centsBetween (r.frequency, c.noteHz)) < 3.0;
+            }
+        }
+        EXPECT_GT (during, 15);
+        EXPECT_EQ (right, during);
+    }
+}
+
+// After a note only the noise floor is left: noise read as a pitch now and then is no note.
+TEST (TunerWorker, TheNoiseFloorAfterANoteIsNotANote)
+{
+    std::mt19937 rng (5);
+    std::normal_distribution<double> white (0.0, 1.0);
+    std::vector<float> x ((size_t) (8.0 * 12000.0));
+    double lp = 0.0;
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        const double t = (double) i / 12000.0;
+        lp += 0.4 * (white (rng) - lp);
+        double v = 2.0e-3 * lp;
+        if (t > 1.0 && t < 3.0)
+            v += 0.3 * std::exp (-(t - 1.0)) * std::sin (tones::twoPi * 196.0 * t);
+        x[i] = (float) v;
+    }
+    int after = 0;
+    for (const auto& r : readAll (x))
+        if (r.seconds - TunerWorker::windowSize / 12000.0 > 3.05)
+        {
+            ++after;
+            EXPECT_EQ (r.frequency, 0.0f) << r.seconds;
+        }
+    EXPECT_GT (after, 40);
 }
 
 TEST (TunerWorker, ResetStartsAgainWithAnEmptyWindow)
