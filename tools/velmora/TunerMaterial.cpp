@@ -58,8 +58,8 @@ struct NotePlan
     double cents = 0.0;
     const Voice* voice = &neckVoice;
     double start = 0.0;
-    double release = 0.0;      // muted here (with a 30 ms fade)
-    bool ringsOn = false;      // not muted at release: rings to the end of the take
+    double release = 0.0;      // the note ends here: muted (30 ms fade), or the next note takes over
+    double mutedAt = -1.0;     // if set, the string rings on past release and is muted here
     double peakDb = -12.0;
 };
 
@@ -85,8 +85,8 @@ double addPluck (std::vector<float>& out, double rate, const NotePlan& note, Ran
     const double fundamental = f0 * std::sqrt (1.0 + b);
 
     const int begin = (int) std::lround (note.start * rate);
-    const int releaseAt = (int) std::lround (note.release * rate);
-    const int end = note.ringsOn ? (int) out.size() : std::min ((int) out.size(), releaseAt + (int) (0.06 * rate));
+    const int releaseAt = (int) std::lround ((note.mutedAt > 0.0 ? note.mutedAt : note.release) * rate);
+    const int end = std::min ((int) out.size(), releaseAt + (int) (0.06 * rate));
     if (end <= begin)
         return fundamental;
 
@@ -132,7 +132,7 @@ double addPluck (std::vector<float>& out, double rate, const NotePlan& note, Ran
     for (int i = 0; i < end - begin; ++i)
     {
         double g = std::min (1.0, (double) i / (0.002 * rate));
-        if (! note.ringsOn && begin + i >= releaseAt)
+        if (begin + i >= releaseAt)
             g *= std::exp (-(double) (begin + i - releaseAt) / (0.006 * rate));
         x[(size_t) i] *= g;
     }
@@ -347,14 +347,16 @@ TakePlan planTake (bool quick, int index)
             note.release = t + length;
             if (! second)
             {
-                // The next note starts where this one is muted, or while it still rings.
-                note.ringsOn = plan.condition == "change-ringing";
+                // The next note starts where this one is muted, or while it still rings (then
+                // both strings are muted together).
                 t = note.release;
                 note.peakDb = rng.uniform (-14.0, -8.0);
             }
             else
             {
                 note.peakDb = plan.notes.back().peakDb + rng.uniform (-3.0, 2.0);
+                if (plan.condition == "change-ringing")
+                    plan.notes.back().mutedAt = note.release;
                 t = note.release + 1.6;
             }
         }
