@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "TunerHarness.h"
 
 namespace
 {
@@ -67,5 +68,39 @@ TEST (TuneCommand, ReferenceShiftsTheCentsAndIsValidated)
     ASSERT_EQ (r.exitCode, 0);
     EXPECT_NE (r.out.find ("TRACKING"), std::string::npos);
     EXPECT_NE (r.out.find ("freq (Hz)"), std::string::npos);
+}
+} // namespace
+
+namespace
+{
+// The quick part of the accuracy harness: the tuner's own synthetic material (plucked guitar and
+// bass over silence, mains hum and noise, note ends, string changes) scored against its truth.
+TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
+{
+    clitest::ScratchFolder folder;
+    auto r = runCli ({ "tune", "--make-material", folder.dir.getFullPathName(), "--quick" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    ASSERT_TRUE (folder.dir.getChildFile ("truth.csv").existsAsFile());
+
+    velmora::tunerbench::HarnessResult result;
+    juce::String error;
+    ASSERT_TRUE (velmora::tunerbench::runHarness (folder.dir.getChildFile ("truth.csv"), 440.0, result, error)) << error;
+    SCOPED_TRACE (velmora::tunerbench::formatHarnessTable (result));
+
+    ASSERT_EQ (result.conditions.size(), 7u);
+    for (const auto& c : result.conditions)
+    {
+        SCOPED_TRACE (c.condition);
+        EXPECT_EQ (c.octaveErrors, 0);
+        EXPECT_EQ (c.afterTracking, 0) << "hum or noise read as a note after it ended";
+        EXPECT_EQ (c.stillTrackingAfter1s, 0);
+        if (c.condition == "hum50" || c.condition == "hum60")
+            EXPECT_GE (c.within3, 0.9 * c.readings);
+    }
+
+    // The table is what `velmora tune --truth` prints.
+    r = runCli ({ "tune", "--truth", folder.dir.getChildFile ("truth.csv").getFullPathName() });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_EQ (r.out, velmora::tunerbench::formatHarnessTable (result));
 }
 } // namespace
