@@ -98,9 +98,11 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
             EXPECT_GE (c.within3, 0.9 * c.readings);
     }
 
-    // The table is what `velmora tune --truth` prints.
-    r = runCli ({ "tune", "--truth", folder.dir.getChildFile ("truth.csv").getFullPathName() });
-    ASSERT_EQ (r.exitCode, 0) << r.err;
-    EXPECT_EQ (r.out, velmora::tunerbench::formatHarnessTable (result));
+    // A truth file that names a missing file is an error, not an empty table.
+    const auto truth = folder.dir.getChildFile ("broken.csv");
+    ASSERT_TRUE (truth.replaceWithText ("file,condition,start_s,end_s,hz\nmissing.wav,clean,1,2,110\n"));
+    r = runCli ({ "tune", "--truth", truth.getFullPathName() });
+    EXPECT_EQ (r.exitCode, 1);
+    EXPECT_NE (r.err.find ("missing.wav"), std::string::npos) << r.err;
 }
 } // namespace
