@@ -4,8 +4,9 @@
 
 namespace
 {
-// setStateInformation of a state carrying N legacy "eqFirst" children (21 bytes each, so about
-// 50,000 fit in the size bound), which are dropped on every restore. Should scale linearly.
+// setStateInformation of a state carrying N legacy "eqFirst" children (21 bytes each, so a little
+// under 50,000 fit in the size bound; a larger state is refused unread), which are dropped on
+// every restore. Should scale linearly.
 void BM_RestoreWithLegacyChildren (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
@@ -25,5 +26,5 @@ void BM_RestoreWithLegacyChildren (benchmark::State& state)
     }
     state.SetComplexityN (state.range (0));
 }
-BENCHMARK (BM_RestoreWithLegacyChildren)->RangeMultiplier (2)->Range (3125, 50000)->Unit (benchmark::kMillisecond)->Complexity();
+BENCHMARK (BM_RestoreWithLegacyChildren)->Arg (3000)->Arg (6000)->Arg (12000)->Arg (24000)->Arg (48000)->Unit (benchmark::kMillisecond)->Complexity();
 } // namespace

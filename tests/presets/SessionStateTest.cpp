@@ -284,24 +284,27 @@ TEST (SessionState, LegacyEqFirstChildIsDroppedAndUnknownChildrenAreKept)
 TEST (SessionState, ManyLegacyChildrenAndCopiesAreDroppedInOrder)
 {
     constexpr int rounds = 12000; // about 0.9 MB, within the size bound
-    auto xml = sourceStateXml();
+    // Built as a tree: appending to an XML element walks all its children.
+    auto state = juce::ValueTree::fromXml (*sourceStateXml());
+    const auto child = [] (const char* type, const juce::Identifier& name, const juce::var& value)
+    {
+        return juce::ValueTree (type).setProperty (name, value, nullptr);
+    };
     for (int i = 0; i < rounds; ++i)
     {
-        xml->createNewChildElement ("PARAM")->setAttribute ("id", "eqFirst");
-        auto* copy = xml->createNewChildElement ("PARAM");
-        copy->setAttribute ("id", velmora::parameterIds[(std::size_t) i % numParams]);
-        copy->setAttribute ("value", "nan");
-        xml->createNewChildElement ("Kept")->setAttribute ("n", i);
+        state.appendChild (child ("PARAM", "id", "eqFirst"), nullptr);
+        state.appendChild (child ("PARAM", "id", velmora::parameterIds[(std::size_t) i % numParams]).setProperty ("value", "nan", nullptr), nullptr);
+        state.appendChild (child ("Kept", "n", i), nullptr);
     }
 
     VelmoraProcessor p;
-    restore (p, wrap (*xml));
+    restore (p, wrap (*state.createXml()));
     expectValues (p, sourceValues);
 
     const auto written = p.parameters.copyState();
     ASSERT_EQ (written.getNumChildren(), (int) numParams + rounds);
     for (int i = 0; i < (int) numParams; ++i)
-        EXPECT_EQ (written.getChild (i).getProperty ("id").toString(), xml->getChildElement (i)->getStringAttribute ("id"));
+        EXPECT_EQ (written.getChild (i).getProperty ("id"), state.getChild (i).getProperty ("id"));
     for (int i = 0; i < rounds; ++i)
         ASSERT_EQ ((int) written.getChild ((int) numParams + i).getProperty ("n"), i);
 }
