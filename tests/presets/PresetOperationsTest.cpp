@@ -75,6 +75,36 @@ TEST (PresetOperations, LoadAcceptsAnyLayoutAndExtension)
     expectValues (q, sourceValues);
 }
 
+// Bytes that are not UTF-8 are refused rather than read as another encoding (the framework's file
+// reading falls back to Windows-1252, or with some versions lets broken sequences through); a
+// UTF-16 file with its byte-order mark is still read.
+TEST (PresetOperations, PresetFilesAreReadAsUtf8)
+{
+    ScratchFolder scratch;
+    const auto text = presetText (*sourceStateXml());
+
+    const auto utf16 = scratch.file ("Wide.velmora");
+    juce::MemoryOutputStream wide;
+    wide.writeText (text, true, true, nullptr);
+    ASSERT_TRUE (utf16.replaceWithData (wide.getData(), wide.getDataSize()));
+    VelmoraProcessor p;
+    EXPECT_TRUE (p.loadPresetFile (utf16));
+    expectValues (p, sourceValues);
+
+    for (const char* broken : { "Cr\xe8me", "\xc3(", "\xc0\xaf", "\xed\xa0\x80" })
+    {
+        const auto bytes = text.toStdString().replace (text.indexOf ("Source"), 6, broken);
+        const auto file = scratch.file ("Broken.velmora");
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+        VelmoraProcessor q;
+        makeBaseline (q);
+        const auto before = snapshot (q);
+        EXPECT_FALSE (q.loadPresetFile (file)) << testing::PrintToString (std::string (broken));
+        EXPECT_EQ (snapshot (q), before);
+    }
+}
+
 TEST (PresetOperations, FailedLoadsChangeNothing)
 {
     ScratchFolder scratch;
