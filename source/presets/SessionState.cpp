@@ -60,7 +60,7 @@ void VelmoraProcessor::getStateInformation (juce::MemoryBlock& destData)
     state.setProperty (velmora::statetree::schemaVersion, velmora::statetree::currentSchemaVersion, nullptr);
     state.setProperty (velmora::statetree::presetDirty, isPresetDirty(), nullptr);
 
-    if (auto xml = state.createXml())
+    if (auto xml = velmora::createStoredXml (state))
         copyXmlToBinary (*xml, destData);
 }
 

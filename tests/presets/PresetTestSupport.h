@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetLibrary.h"
+#include "presets/StoredXml.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +102,7 @@ inline std::unique_ptr<juce::XmlElement> sourceStateXml (const juce::String& pre
     state.setProperty ("presetName", presetName, nullptr);
     state.setProperty ("schemaVersion", 3, nullptr);
     state.setProperty ("presetDirty", false, nullptr);
-    return state.createXml();
+    return velmora::createStoredXml (state);
 }
 
 inline juce::XmlElement* paramChild (juce::XmlElement& root, const juce::String& id)

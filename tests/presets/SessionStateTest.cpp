@@ -279,6 +279,36 @@ TEST (SessionState, LegacyEqFirstChildIsDroppedAndUnknownChildrenAreKept)
     EXPECT_NE (text.find ("schemaVersion=\"3\""), std::string::npos) << text;
 }
 
+// Many legacy children and copies, interleaved with children to keep: all go in one pass (one by
+// one, each removal searched the children again and the time grew with the square of the count).
+TEST (SessionState, ManyLegacyChildrenAndCopiesAreDroppedInOrder)
+{
+    constexpr int rounds = 12000; // about 0.9 MB, within the size bound
+    // Built as a tree: appending to an XML element walks all its children.
+    auto state = juce::ValueTree::fromXml (*sourceStateXml());
+    const auto child = [] (const char* type, const juce::Identifier& name, const juce::var& value)
+    {
+        return juce::ValueTree (type).setProperty (name, value, nullptr);
+    };
+    for (int i = 0; i < rounds; ++i)
+    {
+        state.appendChild (child ("PARAM", "id", "eqFirst"), nullptr);
+        state.appendChild (child ("PARAM", "id", velmora::parameterIds[(std::size_t) i % numParams]).setProperty ("value", "nan", nullptr), nullptr);
+        state.appendChild (child ("Kept", "n", i), nullptr);
+    }
+
+    VelmoraProcessor p;
+    restore (p, wrap (*state.createXml()));
+    expectValues (p, sourceValues);
+
+    const auto written = p.parameters.copyState();
+    ASSERT_EQ (written.getNumChildren(), (int) numParams + rounds);
+    for (int i = 0; i < (int) numParams; ++i)
+        EXPECT_EQ (written.getChild (i).getProperty ("id"), state.getChild (i).getProperty ("id"));
+    for (int i = 0; i < rounds; ++i)
+        ASSERT_EQ ((int) written.getChild ((int) numParams + i).getProperty ("n"), i);
+}
+
 // The framework's parameter state takes a value from every child with a parameter's ID, the last
 // one winning, while only the first is checked: later copies must not slip an unchecked value in.
 TEST (SessionState, OnlyTheFirstChildOfAParameterIsUsed)

@@ -95,7 +95,9 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
         EXPECT_EQ (c.afterTracking, 0) << "hum or noise read as a note after it ended";
         EXPECT_EQ (c.stillTrackingAfter1s, 0);
         if (c.condition == "hum50" || c.condition == "hum60")
+        {
             EXPECT_GE (c.within3, 0.9 * c.readings);
+        }
     }
 
     // A truth file that names a missing file is an error, not an empty table.

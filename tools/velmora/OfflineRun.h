@@ -2,7 +2,7 @@
 
 #include "tuner/TunerDisplay.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
 
@@ -13,10 +13,14 @@ namespace velmora::cli
 // Configures the processor's buses for a mono or stereo file and prepares it.
 bool prepareForFile (VelmoraProcessor& processor, int numChannels, double sampleRate, int blockSize);
 
-// Runs audio through the processor in place, block by block, as a host would. afterBlock is
-// called with the frame index just past each block.
-void processInBlocks (VelmoraProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize,
-                      const std::function<void (juce::int64 framesDone)>& afterBlock);
+// Called with each block of exactly the frames it holds, and the frame index just past it.
+using BlockCallback = std::function<bool (const juce::AudioBuffer<float>& block, juce::int64 framesDone)>;
+
+// Reads the file block by block and runs each block through the processor as a host would:
+// beforeBlock sees the input, afterBlock the output. Stops with false when a block cannot be
+// read or a callback returns false. Memory does not grow with the length of the file.
+bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& reader, int blockSize,
+                          const BlockCallback& beforeBlock, const BlockCallback& afterBlock);
 
 double gainToDbfs (double gain);
 
@@ -29,10 +33,12 @@ struct TunerTick
     bool published = false; // a new reading was published at this time
 };
 
-// Runs audio through a prepared processor with the tuner panel open, driving the tuner's analysis
-// in audio time instead of racing its real-time thread. onTick sees every panel refresh (30 Hz)
-// and every new reading; afterBlock, if given, the frames done. The audio is processed in place.
-void runTunerOffline (VelmoraProcessor& processor, juce::AudioBuffer<float>& audio, double sampleRate, double referenceHz,
+// Streams a file through a prepared processor with the tuner panel open, block by block like
+// processFileInBlocks, driving the tuner's analysis in audio time instead of racing its real-time
+// thread. onTick sees every panel refresh (30 Hz) and every new reading; afterBlock, if given, the
+// frames done. Returns false when the file's audio cannot be read. Memory does not grow with the
+// length of the file.
+bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& reader, double referenceHz,
                       const std::function<void (const TunerTick&)>& onTick,
                       const std::function<void (juce::int64 framesDone)>& afterBlock = {});
 } // namespace velmora::cli

@@ -188,9 +188,11 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
     };
 
     juce::String error;
-    auto audio = readAudioFile (juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]), error);
-    if (audio == nullptr)
+    const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    const auto reader = openAudioFile (input, error);
+    if (reader == nullptr)
         return fail (error);
+    const double sampleRate = reader->sampleRate;
 
     VelmoraProcessor processor;
     if (referenceText.isNotEmpty())
@@ -203,24 +205,27 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
     const double reference = processor.getRawValue (velmora::Param::reference);
 
     constexpr int blockSize = 512;
-    if (! prepareForFile (processor, audio->samples.getNumChannels(), audio->sampleRate, blockSize))
+    if (! prepareForFile (processor, (int) reader->numChannels, sampleRate, blockSize))
         return fail ("the processor refused the file's channel layout");
 
     int readings = 0;
-    const auto total = (juce::int64) audio->samples.getNumSamples();
-    Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * audio->sampleRate), "tuning");
+    const auto total = reader->lengthInSamples;
+    Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * sampleRate), "tuning");
 
     console.out << header (csv);
-    runTunerOffline (processor, audio->samples, audio->sampleRate, reference,
-                     [&] (const TunerTick& tick)
-                     {
-                         if (tick.published)
-                         {
-                             console.out << formatRow ({ tick.timeMs / 1000.0, tick.reading, tick.display }, csv);
-                             ++readings;
-                         }
-                     },
-                     [&] (juce::int64 framesDone) { progress.update (framesDone, total); });
+    const bool ran = runTunerOffline (processor, *reader, reference,
+                                      [&] (const TunerTick& tick)
+                                      {
+                                          if (tick.published)
+                                          {
+                                              console.out << formatRow ({ tick.timeMs / 1000.0, tick.reading, tick.display }, csv);
+                                              ++readings;
+                                          }
+                                      },
+                                      [&] (juce::int64 framesDone) { progress.update (framesDone, total); });
+
+    if (! ran)
+        return fail ("cannot read the audio data of " + input.getFileName());
 
     if (readings == 0 && ! csv)
         console.out << "(no readings: the tuner needs about 0.35 s of audio for its first one)\n";

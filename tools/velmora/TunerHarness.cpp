@@ -239,12 +239,12 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
     for (const auto& name : order)
     {
         const auto& truth = files[name];
-        auto audio = cli::readAudioFile (truthFile.getParentDirectory().getChildFile (name), error);
-        if (audio == nullptr)
+        auto reader = cli::openAudioFile (truthFile.getParentDirectory().getChildFile (name), error);
+        if (reader == nullptr)
             return false;
 
         VelmoraProcessor processor;
-        if (! cli::prepareForFile (processor, audio->samples.getNumChannels(), audio->sampleRate, 512))
+        if (! cli::prepareForFile (processor, (int) reader->numChannels, reader->sampleRate, 512))
         {
             error = name + ": the processor refused the file's channel layout";
             return false;
@@ -252,8 +252,12 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
         const double captureRate = processor.tunerWorker.captureSampleRate.load();
 
         std::vector<cli::TunerTick> ticks;
-        cli::runTunerOffline (processor, audio->samples, audio->sampleRate, referenceHz,
-                              [&ticks] (const cli::TunerTick& tick) { ticks.push_back (tick); });
+        if (! cli::runTunerOffline (processor, *reader, referenceHz,
+                                    [&ticks] (const cli::TunerTick& tick) { ticks.push_back (tick); }))
+        {
+            error = "cannot read the audio data of " + name;
+            return false;
+        }
 
         if (conditionIndex.find (truth.condition) == conditionIndex.end())
         {
@@ -261,7 +265,7 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
             result.conditions.push_back ({});
             result.conditions.back().condition = truth.condition;
         }
-        evaluate (ticks, truth, TunerWorker::windowSize / captureRate, audio->samples.getNumSamples() / audio->sampleRate,
+        evaluate (ticks, truth, TunerWorker::windowSize / captureRate, (double) reader->lengthInSamples / reader->sampleRate,
                   referenceHz, result.conditions[conditionIndex[truth.condition]]);
 
         if (progress)

@@ -423,10 +423,9 @@ bool writeMaterial (const juce::File& folder, bool quick, juce::String& error)
         juce::AudioBuffer<float> buffer (1, (int) take.samples.size());
         buffer.copyFrom (0, 0, take.samples.data(), (int) take.samples.size());
 
-        cli::LoadedAudio layout;
-        layout.sampleRate = take.sampleRate;
-        layout.formatName = "WAV file";
-        if (! cli::writeAudioFileAtomically (folder.getChildFile (take.name), layout, buffer, 32, error))
+        cli::AudioFileReplacement file;
+        if (! file.open (folder.getChildFile (take.name), "WAV file", take.sampleRate, 1, {}, 32, error)
+            || ! file.write (buffer, error) || ! file.commit (error))
             return false;
 
         for (const auto& n : take.notes)
