@@ -103,13 +103,16 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
     if (variance / count < silenceVariance)
         return {};
 
-    // Difference function with cumulative mean normalisation, d'(0) = 1.
+    // Difference function with cumulative mean normalisation, d'(0) = 1. Each lag compares the
+    // newest half of the window with the samples tau earlier, so the estimate follows the latest
+    // audio (a new note) rather than the oldest.
     double* const d = scratch;
     d[0] = 1.0;
     double running = 0.0;
+    const float* const newest = samples + (count - half);
     for (int tau = 1; tau <= maxLag; ++tau)
     {
-        const double diff = squaredDifference (samples, samples + tau, half);
+        const double diff = squaredDifference (newest - tau, newest, half);
         running += diff;
         d[tau] = running > 0.0 ? tau * diff / running : 1.0;
     }
