@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace velmora
 {
@@ -14,6 +15,14 @@ constexpr double refineTolerance = 0.025;
 constexpr double shortPeriodThreshold = 0.35;
 constexpr int maxMultiple = 8;
 constexpr int maxLagLimit = pitch::scratchSize - 2;
+constexpr double twoPi = 6.283185307179586;
+// Lowest-partial measurement: how far it may lie from the period's estimate (relative, about
+// 26 cents), the least share of the segment's energy it must hold, and the level change between
+// the two segments that still counts as one note decaying.
+constexpr double maxPartialDeviation = 0.015;
+constexpr double minPartialShare = 0.005;
+constexpr double minDecayRatio = 0.5;
+constexpr double maxRiseRatio = 1.15;
 
 // Sum of (a[j] - b[j])^2 over n samples. Each difference is taken in single precision and its
 // square accumulated in double; independent accumulators let the compiler vectorise the loop.
@@ -70,6 +79,66 @@ bool hasPeriodBelow (const double* d, int minLag, int maxLag) noexcept
             return true;
     }
     return false;
+}
+
+// Blackman-windowed Fourier coefficient of samples[0, n) at angular frequency omega (radians per
+// sample), by a rotating phasor; the phase refers to samples[0].
+std::complex<double> windowedCoefficient (const float* samples, int n, double omega) noexcept
+{
+    const double step = twoPi / (n - 1);
+    const std::complex<double> rotate = std::polar (1.0, -omega);
+    const std::complex<double> rotateWindow = std::polar (1.0, step);
+    std::complex<double> phasor (1.0, 0.0), windowPhasor (1.0, 0.0);
+    std::complex<double> sum;
+    for (int i = 0; i < n; ++i)
+    {
+        const double c = windowPhasor.real();
+        const double w = 0.42 - 0.5 * c + 0.08 * (2.0 * c * c - 1.0);
+        sum += (w * samples[i]) * phasor;
+        phasor *= rotate;
+        windowPhasor *= rotateWindow;
+    }
+    return sum;
+}
+
+// The period of the lowest partial near the estimated period, from how far its phase advances between
+// two overlapping segments at the newest end of the window. A string's partials are sharper than
+// whole multiples of it (inharmonicity), which pulls a period measurement sharp while the upper
+// partials ring; the lowest partial is what the string is tuned by. Returns 0 when the partial is
+// too weak against the rest of the signal, or its level is not that of one decaying note (a new
+// note arriving across the segments), so the period measurement stands.
+double lowestPartialPeriod (const float* samples, int count, double period) noexcept
+{
+    const int length = count / 2;
+    // The advance is ambiguous beyond half a turn: keep that well beyond the period's error.
+    const int shift = std::min (count / 4, (int) (period / (2.0 * maxPartialDeviation)));
+    if (shift < 1)
+        return 0.0;
+
+    const float* const newer = samples + (count - length);
+    const float* const older = newer - shift;
+    const double omega = twoPi / period;
+    const auto a = windowedCoefficient (older, length, omega);
+    const auto b = windowedCoefficient (newer, length, omega);
+
+    double energy = 0.0;
+    for (int i = 0; i < length; ++i)
+        energy += (double) newer[i] * newer[i];
+    // A sine of amplitude A gives |b| = A / 2 times the window's sum, 0.42 * length, and holds
+    // an energy of length * A^2 / 2.
+    const double amplitude = std::abs (b) / (0.21 * length);
+    if (energy <= 0.0 || amplitude * amplitude * 0.5 * length < minPartialShare * energy)
+        return 0.0;
+
+    const double ratio = std::abs (b) / std::max (std::abs (a), 1.0e-30);
+    if (ratio < minDecayRatio || ratio > maxRiseRatio)
+        return 0.0;
+
+    const double advance = std::arg (b * std::conj (a));
+    const double expected = omega * shift;
+    const double turns = std::round ((expected - advance) / twoPi);
+    const double measured = twoPi * shift / (advance + twoPi * turns);
+    return std::abs (measured - period) < maxPartialDeviation * period ? measured : 0.0;
 }
 } // namespace
 
@@ -160,6 +229,9 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
                 period = candidate;
         }
     }
+
+    if (const double partial = lowestPartialPeriod (samples, count, period); partial > 0.0)
+        period = partial;
 
     const double frequency = sampleRate / period;
     if (frequency < pitch::lowestHz || frequency > pitch::highestHz)

@@ -185,6 +185,49 @@ TEST (PitchDetector, HarmonicRichTonesReadAtTheirFundamental)
             }
 }
 
+// A string's partials lie above whole multiples of its lowest one (k f sqrt (1 + B k^2)), which
+// pulls a period measurement several cents sharp while the upper partials ring. The reading is
+// the lowest partial, what the string is tuned by, also with a strong second partial and decay.
+TEST (PitchDetector, InharmonicStringsReadAtTheirLowestPartial)
+{
+    for (double rate : captureRates)
+        for (double b : { 2.0e-5, 2.0e-4 })
+            for (int midi = 28; midi <= 76; midi += 3)
+            {
+                SCOPED_TRACE (testing::Message() << rate << " Hz capture, B " << b << ", note " << midi);
+                const double f0 = 440.0 * std::pow (2.0, (midi - 69) / 12.0);
+                std::vector<float> x (4096, 0.0f);
+                for (int k = 1; k * f0 < 0.45 * rate; ++k)
+                {
+                    const double fk = k * f0 * std::sqrt (1.0 + b * k * k);
+                    const double amp = (k == 2 ? 0.3 : 0.15) / std::pow (k, 0.9);
+                    const double decay = 6.91 / 2.0 * (1.0 + 0.1 * (k - 1)); // t60 2 s, upper partials faster
+                    for (int i = 0; i < 4096; ++i)
+                        x[(size_t) i] += (float) (amp * std::exp (-decay * i / rate) * std::sin (tones::twoPi * fk * i / rate + k));
+                }
+
+                const auto r = detect (x, rate);
+                EXPECT_NEAR (tones::centsBetween (r.frequency, f0 * std::sqrt (1.0 + b)), 0.0, 0.3);
+            }
+}
+
+// After a string change the window holds the old note in its older part: once the new note fills
+// the newest half and the longest lag before it (480 samples), the reading follows it.
+TEST (PitchDetector, ReadsTheNoteInTheNewestHalfOfTheWindow)
+{
+    const double rate = 12000.0;
+    for (auto [from, to] : { std::pair { 110.0, 130.81 }, { 82.41, 73.42 }, { 329.63, 311.13 }, { 41.2, 55.0 } })
+    {
+        SCOPED_TRACE (testing::Message() << from << " Hz to " << to << " Hz");
+        auto x = tones::sine (from, rate, 4096);
+        const auto next = tones::sine (to, rate, 4096, 1.0, 0.6);
+        std::copy (next.begin() + 1536, next.end(), x.begin() + 1536);
+
+        const auto r = detect (x, rate);
+        EXPECT_NEAR (tones::centsBetween (r.frequency, to), 0.0, 3.0);
+    }
+}
+
 TEST (PitchDetector, NoiseHasNoPitch)
 {
     for (unsigned seed : { 1u, 2u, 3u })
