@@ -14,6 +14,9 @@ constexpr double refineThreshold = 0.15;
 constexpr double refineTolerance = 0.025;
 constexpr double shortPeriodThreshold = 0.35;
 constexpr int maxMultiple = 8;
+constexpr int maxSubMultiple = 4;
+constexpr double subMultipleThreshold = 0.2;
+constexpr double subMultipleMargin = 0.03;
 constexpr int maxLagLimit = pitch::scratchSize - 2;
 constexpr double twoPi = 6.283185307179586;
 // Lowest-partial measurement: how far it may lie from the period's estimate (relative, about
@@ -197,6 +200,29 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
 
     while (tau + 1 < maxLag && d[tau] > d[tau + 1])
         ++tau;
+
+    // Noise, hum or a decaying note can lift the dip at the period just above the threshold
+    // while the dip at a multiple of it falls below: a dip at a whole fraction of the lag found
+    // that is nearly as deep is the period (a weak fundamental leaves the dip at half its period
+    // far shallower than the one at the period).
+    for (int k = maxSubMultiple; k >= 2; --k)
+    {
+        const int centre = (int) std::lround ((double) tau / k);
+        if (centre - 3 < minLag)
+            continue;
+
+        int best = centre;
+        for (int lag = centre - 2; lag <= centre + 2; ++lag)
+            if (d[lag] < d[best])
+                best = lag;
+
+        if (d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < subMultipleThreshold
+            && d[best] < d[tau] + subMultipleMargin)
+        {
+            tau = best;
+            break;
+        }
+    }
 
     // Past a true minimum the vertex lies within half a lag. The descent can also stop at the
     // longest lag while d' still falls; a vertex beyond that lag means the period is longer than

@@ -228,6 +228,34 @@ TEST (PitchDetector, ReadsTheNoteInTheNewestHalfOfTheWindow)
     }
 }
 
+// Noise lifts the dip at the period towards the threshold while the dip at twice the period,
+// normalised by a larger running mean, falls below it first: such a note is read at its
+// period or not at all, never an octave or more below.
+TEST (PitchDetector, NotesInNoiseAreNotReadBelowThemselves)
+{
+    const double rate = 12000.0;
+    std::mt19937 rng (5);
+    int readings = 0;
+    for (double hz : { 65.4, 131.0, 210.0, 296.0, 420.5, 623.0 })
+        for (double snrDb : { 7.0, 8.0, 9.0, 10.0 })
+            for (int take = 0; take < 4; ++take)
+            {
+                SCOPED_TRACE (testing::Message() << hz << " Hz, " << snrDb << " dB above white noise, take " << take);
+                auto x = tones::sine (hz, rate, 4096, take);
+                std::normal_distribution<float> noise (0.0f, (float) (0.5 / std::sqrt (2.0) * std::pow (10.0, -snrDb / 20.0)));
+                for (auto& v : x)
+                    v += noise (rng);
+
+                const auto r = detect (x, rate);
+                if (r.frequency > 0.0)
+                {
+                    ++readings;
+                    EXPECT_NEAR (tones::centsBetween (r.frequency, hz), 0.0, 50.0);
+                }
+            }
+    EXPECT_GE (readings, 40); // of 96: the less noisy ones are still read
+}
+
 TEST (PitchDetector, NoiseHasNoPitch)
 {
     for (unsigned seed : { 1u, 2u, 3u })
