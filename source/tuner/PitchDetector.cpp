@@ -17,6 +17,7 @@ constexpr int maxMultiple = 8;
 constexpr int maxSubMultiple = 4;
 constexpr double subMultipleThreshold = 0.2;
 constexpr double subMultipleMargin = 0.03;
+constexpr double commonPeriodThreshold = 0.4;
 constexpr int maxLagLimit = pitch::scratchSize - 2;
 constexpr double twoPi = 6.283185307179586;
 // Lowest-partial measurement: how far it may lie from the period's estimate (relative, about
@@ -110,8 +111,9 @@ std::complex<double> windowedCoefficient (const float* samples, int n, double om
 // partials ring; the lowest partial is what the string is tuned by. Returns 0 when the partial is
 // too weak against the rest of the signal, or its level is not that of one decaying note (a new
 // note arriving across the segments), so the period measurement stands.
-double lowestPartialPeriod (const float* samples, int count, double period) noexcept
+double lowestPartialPeriod (const float* samples, int count, double period, bool& tooWeak) noexcept
 {
+    tooWeak = false;
     const int length = count / 2;
     // The advance is ambiguous beyond half a turn: keep that well beyond the period's error.
     const int shift = std::min (count / 4, (int) (period / (2.0 * maxPartialDeviation)));
@@ -131,7 +133,10 @@ double lowestPartialPeriod (const float* samples, int count, double period) noex
     // an energy of length * A^2 / 2.
     const double amplitude = std::abs (b) / (0.21 * length);
     if (energy <= 0.0 || amplitude * amplitude * 0.5 * length < minPartialShare * energy)
+    {
+        tooWeak = energy > 0.0;
         return 0.0;
+    }
 
     const double ratio = std::abs (b) / std::max (std::abs (a), 1.0e-30);
     if (ratio < minDecayRatio || ratio > maxRiseRatio)
@@ -256,7 +261,45 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         }
     }
 
-    if (const double partial = lowestPartialPeriod (samples, count, period); partial > 0.0)
+    bool tooWeak = false;
+    double partial = lowestPartialPeriod (samples, count, period, tooWeak);
+
+    // No energy at all at the frequency of the period found: a period common to two notes, as
+    // when a string rings on under a new one a fifth or a fourth away. The note is the clearest
+    // dip at a whole fraction of that period whose own lowest partial is there. A string's own
+    // weak fundamental is not absent, and its harmonics leave no such dip.
+    if (tooWeak)
+    {
+        int chosen = 0;
+        for (int k = 2; k <= maxSubMultiple; ++k)
+        {
+            const int centre = (int) std::lround (period / k);
+            if (centre - 3 < minLag)
+                break;
+
+            int best = centre;
+            for (int lag = centre - 2; lag <= centre + 2; ++lag)
+                if (d[lag] < d[best])
+                    best = lag;
+            if (d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < commonPeriodThreshold
+                && (chosen == 0 || d[best] < d[chosen]))
+                chosen = best;
+        }
+
+        if (chosen > 0)
+        {
+            const double candidate = chosen + parabolicOffset (d, chosen);
+            bool candidateWeak = false;
+            const double candidatePartial = lowestPartialPeriod (samples, count, candidate, candidateWeak);
+            if (! candidateWeak)
+            {
+                period = candidate;
+                partial = candidatePartial;
+            }
+        }
+    }
+
+    if (partial > 0.0)
         period = partial;
 
     const double frequency = sampleRate / period;

@@ -256,6 +256,27 @@ TEST (PitchDetector, NotesInNoiseAreNotReadBelowThemselves)
     EXPECT_GE (readings, 40); // of 96: the less noisy ones are still read
 }
 
+// A string ringing on under a new one a fifth above makes the window nearly periodic at a
+// common period with nothing at its frequency; the reading is the louder, new note, not a
+// twelfth below it.
+TEST (PitchDetector, AStringRingingUnderANewOneAFifthAboveIsNotReadAsTheirCommonPeriod)
+{
+    const double rate = 12000.0;
+    const std::vector<double> string { 1.0, 0.6, 0.4, 0.3, 0.2 };
+    const std::vector<double> phases { 0.3, 1.1, 2.0, 0.7, 2.9 };
+    for (auto [old, now] : { std::pair { 65.41, 98.0 }, { 82.41, 123.47 }, { 64.69, 98.57 }, { 55.0, 82.5 } })
+    {
+        SCOPED_TRACE (testing::Message() << old << " Hz ringing under " << now << " Hz");
+        const auto ringing = tones::harmonicTone (old, rate, 4096, string, phases, 0.45 * rate);
+        auto x = tones::harmonicTone (now, rate, 4096, string, phases, 0.45 * rate);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] += 0.5f * ringing[i];
+
+        const auto r = detect (x, rate);
+        EXPECT_NEAR (tones::centsBetween (r.frequency, now), 0.0, 3.0);
+    }
+}
+
 TEST (PitchDetector, NoiseHasNoPitch)
 {
     for (unsigned seed : { 1u, 2u, 3u })
