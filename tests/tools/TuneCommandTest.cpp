@@ -98,6 +98,13 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
         {
             EXPECT_GE (c.within3, 0.9 * c.readings);
         }
+        // Readings with a pitch sit at the string's lowest partial, also while its upper partials
+        // ring sharp, and a new string is shown within 3 cents 0.4 s after the change.
+        if (c.condition == "clean" || c.condition == "hum50" || c.condition == "hum60")
+        {
+            EXPECT_GE (c.within1, 0.985 * (c.readings - c.noPitch));
+        }
+        EXPECT_GE (c.changesShownBy04, 0.95 * c.changes);
     }
 
     // A truth file that names a missing file is an error, not an empty table.
