@@ -17,9 +17,11 @@ constexpr double lowestHz = 25.0;
 constexpr double highestHz = 1400.0;
 } // namespace pitch
 
-// Estimates the fundamental of one window of samples (YIN with an absolute threshold, descent
-// to the local minimum and parabolic interpolation, then a refinement over multiples of the
-// period). Stateless and allocation-free; scratch must hold pitch::scratchSize doubles and is
+// Estimates the fundamental of one window of samples: YIN over the newest half of the window
+// (absolute threshold, descent to the local minimum, a check of whole fractions of that lag,
+// parabolic interpolation and a refinement over multiples of the period), then the frequency of
+// the lowest partial from its phase advance between two segments at the window's newest end.
+// Stateless and allocation-free; scratch must hold pitch::scratchSize doubles and is
 // overwritten. Returns {0, 0} when no pitch is found or the input is unusable.
 PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate) noexcept;
 } // namespace velmora
