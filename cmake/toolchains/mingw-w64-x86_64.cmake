@@ -23,6 +23,14 @@ if(VELMORA_MINGW_DEPS)
     list(APPEND CMAKE_FIND_ROOT_PATH "${VELMORA_MINGW_DEPS}")
 endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+
+# JUCE's own CMake package is the build machine's (architecture-independent module sources and
+# the juceaide tool that the build runs); Debian keeps it in the multiarch library folder.
+execute_process(COMMAND dpkg-architecture -qDEB_BUILD_MULTIARCH
+                OUTPUT_VARIABLE VELMORA_BUILD_MULTIARCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+if(VELMORA_BUILD_MULTIARCH)
+    set(VELMORA_BUILD_MACHINE_PACKAGES "/usr/lib/${VELMORA_BUILD_MULTIARCH}/cmake")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
