@@ -21,7 +21,7 @@ fi
 if [[ "$profile" == "windows" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                libz-mingw-w64-dev googletest dpkg-dev xz-utils
-               wine wine64 fonts-wine xvfb xauth x11-apps imagemagick)
+               wine wine64 fonts-wine xvfb xauth x11-apps imagemagick python3)
 fi
 
 missing=()

@@ -4,8 +4,10 @@
   wavtool.py make-di OUT.wav          writes a deterministic stereo 24-bit, 48 kHz test take:
                                       plucked low notes that decay into hiss, hum and silence,
                                       so the gate opens and closes and every EQ band has work
-  wavtool.py compare A.wav B.wav      compares two WAV files sample by sample; prints the
-                                      largest difference and exits 0 if they are identical
+  wavtool.py compare A.wav B.wav [--tolerance-db DB]
+                                      compares two WAV files sample by sample and prints the
+                                      largest difference; exits 0 if they are identical, or if
+                                      no difference exceeds DB (in dBFS)
 """
 
 import math
@@ -79,7 +81,7 @@ def make_di(path, rate=48000, seconds=4.0):
         f.write(header + out)
 
 
-def compare(a_path, b_path):
+def compare(a_path, b_path, tolerance_db=None):
     a, b = read_wav(a_path), read_wav(b_path)
     if a[:4] != b[:4] or len(a[4]) != len(b[4]):
         print(f"different layout: {a[:4]} with {len(a[4])} samples against "
@@ -98,6 +100,9 @@ def compare(a_path, b_path):
     db = 20 * math.log10(worst)
     print(f"{differing} of {len(a[4])} samples differ; largest difference {worst:.3g} "
           f"({db:.1f} dBFS) at frame {where // a[0]}")
+    if tolerance_db is not None and db <= tolerance_db:
+        print(f"within the tolerance of {tolerance_db} dBFS")
+        return 0
     return 1
 
 
@@ -107,6 +112,8 @@ def main(argv):
         return 0
     if len(argv) == 4 and argv[1] == "compare":
         return compare(argv[2], argv[3])
+    if len(argv) == 6 and argv[1] == "compare" and argv[4] == "--tolerance-db":
+        return compare(argv[2], argv[3], float(argv[5]))
     print(__doc__, file=sys.stderr)
     return 2
 
