@@ -132,6 +132,10 @@ cross_cmake "$(source_dir 'libpng1.6-*')" libpng \
 cross_cmake "$(source_dir 'libjpeg-turbo-*')" libjpeg \
     -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
 
+# JUCE asks for libjpeg's internal declarations too (JPEG_INTERNALS); Debian's libjpeg-dev
+# installs jpegint.h for that, and so does this build.
+cp "$(source_dir 'libjpeg-turbo-*')/jpegint.h" "$staging/include/"
+
 # JUCE includes jpeglib.h inside a namespace after windows.h, which has already declared
 # `boolean`; libjpeg's own typedef then is skipped and JUCE's `using jpeglibNamespace::boolean`
 # finds nothing. Declare it unconditionally (the same type as Windows' own).
