@@ -16,9 +16,16 @@ deps="$("$repo_root/scripts/mingw-deps.sh" | tail -n 1)"
 build_dir="${VELMORA_WINDOWS_BUILD_DIR:-$repo_root/build/windows}"
 read -r -a extra_targets <<< "${VELMORA_WINDOWS_EXTRA_TARGETS:-}"
 
+# Libraries found in an older dependency prefix stay in CMake's cache: start afresh when it moved.
+fresh=()
+if [[ -f "$build_dir/CMakeCache.txt" ]] &&
+   ! grep -qx "VELMORA_MINGW_DEPS:[A-Z]*=$deps" "$build_dir/CMakeCache.txt"; then
+    fresh=(--fresh)
+fi
+
 # Tests stay configured so that the test hosting the VST3 can be cross-built too; only the
 # targets named below are built.
-cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake "${fresh[@]}" -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/toolchains/mingw-w64-x86_64.cmake" \
       -DVELMORA_MINGW_DEPS="$deps" \
       -DVELMORA_BUILD_BENCHMARKS=OFF "${extra_cmake_args[@]}"
