@@ -4,7 +4,9 @@
 #   1. the VST3 module exports exactly GetPluginFactory, InitDll and ExitDll;
 #   2. the cross-built test that hosts the VST3 (tests/host) loads Velmora.vst3: identity, the
 #      sixteen parameters, audio through it, a state round trip;
-#   3. velmora.exe processes a take with non-default settings and matches the Linux tool;
+#   3. velmora.exe processes a take with non-default settings and its output is bit-identical
+#      to the Linux tool's (VELMORA_WINDOWS_TOLERANCE_DB=-120, say, accepts differences up to
+#      that level instead);
 #   4. the Standalone app starts and shows the editor (a screenshot, checked at fixed points).
 # Exits non-zero on any failure. The results are kept in <Windows build folder>/test-output.
 #
@@ -72,11 +74,20 @@ echo "== Exports of $vst3_dll"
 exports="$(x86_64-w64-mingw32-objdump -p "$vst3_dll" |
            awk '/^\[Ordinal\/Name Pointer\] Table/ { table = 1; next }
                 table && /^\t\[/ { print $NF; next }
-                table { exit }' | sort | tr '\n' ' ')"
+                { table = 0 }' | sort | tr '\n' ' ')"
 echo "   $exports"
 if [[ "$exports" != "ExitDll GetPluginFactory InitDll " ]]; then
     fail "the VST3 module exports '$exports', not exactly ExitDll GetPluginFactory InitDll"
 fi
+
+# Nothing but Windows' own DLLs may be needed beside the programs: the compiler's runtime and the
+# libraries are linked statically.
+for binary in "$vst3_dll" "$dist/Velmora.exe" "$dist/cli/velmora.exe"; do
+    imports="$(x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ { print $3 }' | tr '\n' ' ')"
+    if grep -Eiq '(^| )(lib[^ ]*|zlib1)\.dll' <<<"$imports"; then
+        fail "$(basename "$binary") needs DLLs that Windows does not have: $imports"
+    fi
+done
 
 # --- 2. Hosting the Windows VST3 -------------------------------------------------------------
 echo "== Hosting Velmora.vst3 under Wine (tests/host, cross-built)"
@@ -105,7 +116,7 @@ if ! wine "$dist/cli/velmora.exe" process "$(winpath "$out/take.wav")" "$(winpat
         --float "${settings[@]}" >"$out/windows-tool.log" 2>&1; then
     fail "velmora.exe process failed: $(tr -d '\r' <"$out/windows-tool.log")"
 elif ! python3 "$repo_root/scripts/wavtool.py" compare "$out/linux.wav" "$out/windows.wav" \
-        --tolerance-db "${VELMORA_WINDOWS_TOLERANCE_DB:--120}" | tee "$out/compare.txt"; then
+        ${VELMORA_WINDOWS_TOLERANCE_DB:+--tolerance-db "$VELMORA_WINDOWS_TOLERANCE_DB"} | tee "$out/compare.txt"; then
     fail "velmora.exe's output differs from the Linux tool's: $(cat "$out/compare.txt")"
 fi
 
@@ -121,14 +132,18 @@ for _ in $(seq 60); do
     if ! kill -0 "$standalone_pid" 2>/dev/null; then
         break
     fi
-    xwd -root -silent | "$convert" xwd:- "$out/standalone.png" 2>/dev/null || continue
-    if bash "$repo_root/scripts/check-editor-shot.sh" "$out/standalone.png" >"$out/standalone-check.txt" 2>&1; then
+    xwd -root -silent >"$out/standalone.xwd" || continue
+    "$convert" xwd:"$out/standalone.xwd" -depth 8 ppm:"$out/standalone.ppm" 2>/dev/null || continue
+    if python3 "$repo_root/scripts/check-editor-shot.py" "$out/standalone.ppm" >"$out/standalone-check.txt" 2>&1; then
         shown=1
         break
     fi
 done
+"$convert" xwd:"$out/standalone.xwd" "$out/standalone.png" 2>/dev/null || true
+rm -f "$out/standalone.xwd" "$out/standalone.ppm"
+cat "$out/standalone-check.txt" 2>/dev/null | sed 's/^/   /' || true
 if [[ "$shown" != 1 ]]; then
-    fail "the Standalone app did not show the editor: $(cat "$out/standalone-check.txt" 2>/dev/null)"
+    fail "the Standalone app did not show the editor (last screenshot: $out/standalone.png)"
 else
     echo "   the editor shows (screenshot: $out/standalone.png)"
 fi
