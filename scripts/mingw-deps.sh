@@ -111,9 +111,8 @@ log "== Cross-building dependencies into $prefix"
 source_dir() { find "$work" -mindepth 1 -maxdepth 1 -type d -name "$1" | head -n 1; }
 
 cross_cmake() {
-    local src="$1" name="$2"
+    local src="$1" name="$2" started=$SECONDS
     shift 2
-    log "-- $name"
     cmake -S "$src" -B "$work/build-$name" -G Ninja -Wno-dev \
           -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVELMORA_MINGW_DEPS="$staging" \
           -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$staging" \
@@ -124,21 +123,40 @@ cross_cmake() {
         tail -n 40 "$work/$name.log" >&2
         exit 1
     }
+    log "-- $name built in $((SECONDS - started)) s"
 }
 
+# The four are independent: build them side by side (their configure steps are mostly serial).
+pids=()
 cross_cmake "$(source_dir 'libpng1.6-*')" libpng \
-    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
-
+    -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON &
+pids+=($!)
 cross_cmake "$(source_dir 'libjpeg-turbo-*')" libjpeg \
-    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+    -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF &
+pids+=($!)
+cross_cmake "$(source_dir 'flac-*')" flac \
+    -DWITH_OGG=OFF -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DINSTALL_PKGCONFIG_MODULES=OFF \
+    -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF &
+pids+=($!)
+cross_cmake /usr/src/googletest googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON &
+pids+=($!)
+status=0
+for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+done
+if (( status )); then
+    exit 1
+fi
 
 # JUCE asks for libjpeg's internal declarations too (JPEG_INTERNALS); Debian's libjpeg-dev
 # installs jpegint.h for that, and so does this build.
 cp "$(source_dir 'libjpeg-turbo-*')/jpegint.h" "$staging/include/"
 
-# JUCE includes jpeglib.h inside a namespace after windows.h, which has already declared
-# `boolean`; libjpeg's own typedef then is skipped and JUCE's `using jpeglibNamespace::boolean`
-# finds nothing. Declare it unconditionally (the same type as Windows' own).
+# JUCE includes jpeglib.h inside a namespace after windows.h and then names
+# jpeglibNamespace::boolean, so jconfig.h must declare `boolean` unconditionally, not only when
+# windows.h (rpcndr.h) has not declared it yet. libjpeg-turbo's Windows jconfig.h does; make
+# sure of it.
 jconfig="$staging/include/jconfig.h"
 if ! grep -q 'typedef unsigned char boolean;' "$jconfig"; then
     log "Expected libjpeg's Windows boolean typedef in $jconfig"
@@ -150,16 +168,11 @@ if grep -q '__RPCNDR_H__' "$jconfig"; then
     exit 1
 fi
 
-cross_cmake "$(source_dir 'flac-*')" flac \
-    -DWITH_OGG=OFF -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
-    -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DINSTALL_PKGCONFIG_MODULES=OFF \
-    -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
-
-cross_cmake /usr/src/googletest googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON
-
 touch "$staging/.complete"
 rm -rf "$prefix"
 mv "$staging" "$prefix"
 rm -rf "$work"
+# Builds for other versions (or an older recipe) are of no more use.
+find "$cache_root" -mindepth 1 -maxdepth 1 -type d ! -path "$prefix" -exec rm -rf {} +
 log "Cross-built dependencies: $prefix"
 echo "$prefix"
