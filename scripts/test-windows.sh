@@ -64,8 +64,8 @@ export DISPLAY=":$(cat "$display_file")"
 
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     echo "== Creating the Wine prefix $WINEPREFIX"
-    wineboot -i >"$out/wineboot.log" 2>&1
-    wineserver -w
+    timeout 300 wineboot -i >"$out/wineboot.log" 2>&1
+    timeout 300 wineserver -w
 fi
 winpath() { echo "Z:${1//\//\\}"; }
 
@@ -112,7 +112,7 @@ settings=(--set input=3 --set output=-2 --set threshold=-42 --set speed=35 --set
           --set highHz=7200 --set "highSlope=48 dB/oct")
 python3 "$repo_root/scripts/wavtool.py" make-di "$out/take.wav"
 "$linux_dir/bin/velmora" process "$out/take.wav" "$out/linux.wav" --float "${settings[@]}" >"$out/linux-tool.log"
-if ! wine "$dist/cli/velmora.exe" process "$(winpath "$out/take.wav")" "$(winpath "$out/windows.wav")" \
+if ! timeout 300 wine "$dist/cli/velmora.exe" process "$(winpath "$out/take.wav")" "$(winpath "$out/windows.wav")" \
         --float "${settings[@]}" >"$out/windows-tool.log" 2>&1; then
     fail "velmora.exe process failed: $(tr -d '\r' <"$out/windows-tool.log")"
 elif ! python3 "$repo_root/scripts/wavtool.py" compare "$out/linux.wav" "$out/windows.wav" \
