@@ -16,6 +16,14 @@ if(VELMORA_SANITIZE)
     endif()
 endif()
 
+if(VELMORA_SANITIZE_THREAD)
+    if(VELMORA_SANITIZE)
+        message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # Applied to our own targets only: JUCE's module sources are not ours to keep warning-free.
 add_library(velmora_warnings INTERFACE)
 if(MSVC)

@@ -25,10 +25,10 @@ struct ScratchPresetFile
     const juce::File folder, file;
 };
 
-bool isAcceptableFile (VelmoraProcessor& p, const juce::File& file, juce::ValueTree& tree)
+fuzzsupport::rules::Verdict judgeFile (VelmoraProcessor& p, const juce::File& file, juce::ValueTree& tree)
 {
     const auto xml = velmora::readPresetFile (file);
-    return fuzzsupport::isAcceptableXml (p, xml.get(), tree);
+    return fuzzsupport::judgeXml (p, xml.get(), tree);
 }
 } // namespace
 
@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto after = snapshot (p);
 
     juce::ValueTree tree;
-    const bool acceptable = isAcceptableFile (p, scratch.file, tree);
-    require (loaded == acceptable, "a file loads exactly when its tree is acceptable");
+    const auto verdict = judgeFile (p, scratch.file, tree);
+    require (loaded == verdict.acceptable, "a file loads exactly when its tree is acceptable");
 
     if (! loaded)
     {
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         return 0;
     }
 
-    requireAppliedValues (p, tree);
+    requireAppliedValues (p, verdict);
     require (after.presetName == "Fuzzed", "a loaded preset is named after its file");
     require (! after.dirty, "a loaded preset is clean");
     return 0;

@@ -11,10 +11,10 @@
 namespace
 {
 // Whether the block holds an acceptable state tree, decided on a separate copy of the input.
-bool isAcceptableBlock (VelmoraProcessor& p, const std::uint8_t* data, int size, juce::ValueTree& tree)
+fuzzsupport::rules::Verdict judgeBlock (VelmoraProcessor& p, const std::uint8_t* data, int size, juce::ValueTree& tree)
 {
     const auto xml = velmora::readHostStateBlock (data, size);
-    return fuzzsupport::isAcceptableXml (p, xml.get(), tree);
+    return fuzzsupport::judgeXml (p, xml.get(), tree);
 }
 } // namespace
 
@@ -34,13 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const auto after = snapshot (p);
 
     juce::ValueTree tree;
-    if (! isAcceptableBlock (p, data, (int) size, tree))
+    const auto verdict = judgeBlock (p, data, (int) size, tree);
+    if (! verdict.acceptable)
     {
         require (after == before, "a refused state changes nothing");
         return 0;
     }
 
-    requireAppliedValues (p, tree);
+    requireAppliedValues (p, verdict);
     require (after.presetName == tree.getProperty ("presetName").toString(), "the stored preset name is restored");
     require (after.dirty == (bool) tree.getProperty ("presetDirty", false), "the stored dirty flag is restored");
 

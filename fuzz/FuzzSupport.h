@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/StateTreeValidation.h"
+#include "StoredStateRules.h"
 #include "processor/VelmoraProcessor.h"
 
 #include <juce_events/juce_events.h>
@@ -57,7 +57,7 @@ inline Snapshot snapshot (VelmoraProcessor& p)
     for (std::size_t i = 0; i < velmora::numParameters; ++i)
         s.values[i] = p.rawParameterValues[i]->load();
     s.presetName = p.getPresetName();
-    s.dirty = p.presetDirty.load();
+    s.dirty = p.isPresetDirty();
     p.getStateInformation (s.block);
     return s;
 }
@@ -81,34 +81,50 @@ inline void makeBaseline (VelmoraProcessor& p)
     setPlain (p, "mudDb", 7.8f);
 }
 
+// The rules' parameter table must describe the processor's parameters, or every verdict is off.
+inline void requireRulesDescribe (VelmoraProcessor& p)
+{
+    static const bool checked = [&p]
+    {
+        const auto& all = p.getParameters();
+        require (all.size() == (int) rules::parameters.size(), "the rules name every parameter");
+        for (std::size_t i = 0; i < rules::parameters.size(); ++i)
+        {
+            const auto& rule = rules::parameters[i];
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (all[(int) i]);
+            require (ranged != nullptr && ranged->getParameterID() == rule.id, "the rules name the parameters in order");
+            const auto& range = ranged->getNormalisableRange();
+            require (range.start == rule.start && range.end == rule.end && range.interval == rule.interval, "the rules have the parameters' ranges");
+        }
+        return true;
+    }();
+    juce::ignoreUnused (checked);
+}
+
 // After an accepted tree: every parameter holds a finite value inside its range, within the step
 // tolerance of the value its first child stored.
-inline void requireAppliedValues (VelmoraProcessor& p, const juce::ValueTree& tree)
+inline void requireAppliedValues (VelmoraProcessor& p, const rules::Verdict& verdict)
 {
-    for (auto* parameter : p.getParameters())
+    for (std::size_t i = 0; i < rules::parameters.size(); ++i)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-        if (ranged == nullptr)
-            continue;
-
-        const auto actual = p.parameters.getRawParameterValue (ranged->getParameterID())->load();
-        const auto& range = ranged->getNormalisableRange();
+        const auto& rule = rules::parameters[i];
+        const auto actual = p.parameters.getRawParameterValue (rule.id)->load();
+        const auto stored = verdict.values[i];
         require (std::isfinite (actual), "applied values are finite");
-        require (actual >= range.start && actual <= range.end, "applied values lie in their range");
-
-        const auto stored = velmora::readStoredNumber (velmora::findParameterChild (tree, ranged->getParameterID()).getProperty ("value"));
-        require (stored.has_value(), "an accepted tree stores a number for every parameter");
-        require (std::abs (actual - *stored) <= 0.0021f + 1.0e-5f * std::abs (*stored), "applied values are the stored ones");
+        require (actual >= rule.start && actual <= rule.end, "applied values lie in their range");
+        require (std::abs (actual - stored) <= 0.0021f + 1.0e-5f * std::abs (stored), "applied values are the stored ones");
     }
 }
-// Whether parsed stored XML holds a state tree the processor accepts, decided independently of
-// the processor's own restore; the tree is returned for further checks.
-inline bool isAcceptableXml (VelmoraProcessor& p, const juce::XmlElement* xml, juce::ValueTree& tree)
+
+// The rules' verdict on parsed stored XML, decided without the processor's own checks; the tree
+// is returned for further checks.
+inline rules::Verdict judgeXml (VelmoraProcessor& p, const juce::XmlElement* xml, juce::ValueTree& tree)
 {
+    requireRulesDescribe (p);
     if (xml == nullptr)
-        return false;
+        return {};
 
     tree = juce::ValueTree::fromXml (*xml);
-    return velmora::isAcceptableStateTree (tree, p.parameters.state.getType(), p.getParameters());
+    return rules::judge (tree);
 }
 } // namespace fuzzsupport

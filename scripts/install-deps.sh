@@ -16,13 +16,15 @@ packages=(
     fonts-dejavu-core fontconfig-config
 )
 if [[ "$profile" == "test" ]]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm)
+    # locales: the tests run the state and preset code under a comma-decimal locale.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm locales)
 fi
 if [[ "$profile" == "windows" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                libz-mingw-w64-dev googletest dpkg-dev xz-utils
                wine wine64 fonts-wine xvfb xauth x11-apps imagemagick python3)
 fi
+test_locale="de_DE.UTF-8"
 
 missing=()
 for p in "${packages[@]}"; do
@@ -31,18 +33,25 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if (( ${#missing[@]} == 0 )); then
-    echo "All required packages are installed."
-    exit 0
-fi
-
 sudo_cmd=()
 if [[ "$(id -u)" != "0" ]]; then
     sudo_cmd=(sudo)
 fi
 
-echo "Installing: ${missing[*]}"
-# Another apt may be running on the same machine: wait for its lock rather than fail.
-"${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
-    --no-install-recommends "${missing[@]}"
+if (( ${#missing[@]} == 0 )); then
+    echo "All required packages are installed."
+else
+    echo "Installing: ${missing[*]}"
+    # Another apt may be running on the same machine: wait for its lock rather than fail.
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        --no-install-recommends "${missing[@]}"
+fi
+
+# Generated once; locale -a lists it as de_DE.utf8.
+if [[ "$profile" == "test" ]] && ! locale -a 2>/dev/null | grep -qix "${test_locale/UTF-8/utf8}"; then
+    echo "Generating the $test_locale locale"
+    "${sudo_cmd[@]}" sed -i "s/^# *\(${test_locale} UTF-8\)/\1/" /etc/locale.gen
+    grep -qx "${test_locale} UTF-8" /etc/locale.gen || echo "${test_locale} UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen > /dev/null
+    "${sudo_cmd[@]}" locale-gen
+fi

@@ -31,6 +31,20 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$repo_root/tests/support/lsan.supp:print_suppressions=0"
 ctest --test-dir "$asan_dir" --output-on-failure --parallel "$jobs" --timeout 900
 
+# Only the suites where threads meet: the state and preset tests (with the host-thread stress
+# test) and the tuner's capture and analysis thread.
+echo "== ThreadSanitizer configuration (state, presets and tuner) =="
+tsan_dir="$repo_root/build/test-tsan"
+CC=clang CXX=clang++ cmake -S "$repo_root" -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_HOST_TEST=OFF \
+      -DVELMORA_BUILD_BENCHMARKS=OFF -DVELMORA_BUILD_TOOLS=OFF "${extra_cmake_args[@]}"
+cmake --build "$tsan_dir" --parallel "$jobs" --target presets_tests tuner_tests
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$repo_root/tests/support/tsan.supp"
+for suite in presets/presets_tests tuner/tuner_tests; do
+    VELMORA_TEST=1 "$tsan_dir/tests/$suite" --gtest_brief=1
+done
+unset TSAN_OPTIONS
+
 echo "== Fuzzing the session state and preset loading (${VELMORA_FUZZ_SECONDS:-60} s each) =="
 VELMORA_FUZZ_BUILD_DIR="$asan_dir" VELMORA_FUZZ_CONFIGURE=0 VELMORA_FUZZ_JOBS="$jobs" \
     "$repo_root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-60}"

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cmath>
 
 namespace velmora
 {
@@ -25,9 +26,18 @@ struct TunerTap
         if (filters == nullptr)
             return;
 
+        auto& [first, second] = *filters;
         double y = (double) (float) trimmedChannel0;
-        y = (*filters)[0].process (y);
-        y = (*filters)[1].process (y);
+        y = second.process (first.process (y));
+
+        // A trimmed sample beyond the float range is infinite here and would leave the states
+        // NaN for good, silencing the tuner until the next prepare: start again from rest.
+        if (! std::isfinite (y))
+        {
+            first.clearState();
+            second.clearState();
+            y = 0.0;
+        }
 
         if (++*counter < decimation)
             return;

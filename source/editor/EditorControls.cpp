@@ -25,6 +25,22 @@ juce::String suffixFor (int index, const juce::String& parameterId)
         return " Hz";
     return " dB";
 }
+
+// Typed text that is not a finite number ("nan", "inf", "1e999") reads as the slider's current
+// value: nothing changes and the box shows that value again.
+void refuseNonFiniteText (juce::Slider& slider)
+{
+    slider.valueFromTextFunction = [&slider, parse = slider.valueFromTextFunction] (const juce::String& text)
+    {
+        // Checked on the text as well: a parameter's own conversion clamps infinity to an end
+        // of its range, which would pass as a finite value.
+        if (! std::isfinite (text.getDoubleValue()))
+            return slider.getValue();
+
+        const double value = parse != nullptr ? parse (text) : text.getDoubleValue();
+        return std::isfinite (value) ? value : slider.getValue();
+    };
+}
 } // namespace
 
 void VelmoraEditor::setUpSliders()
@@ -59,6 +75,7 @@ void VelmoraEditor::setUpSliders()
             slider.valueFromTextFunction = textToFrequency;
             slider.setTextValueSuffix ({});
         }
+        refuseNonFiniteText (slider);
 
         label.setFont (compat::makeFont (i == controls::reference ? 11.0f : 14.0f));
         label.setText (sliderSpecs[(size_t) i].name, juce::dontSendNotification);

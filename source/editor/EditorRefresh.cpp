@@ -21,7 +21,7 @@ void VelmoraEditor::timerCallback()
     updateMeters();
     updateButtonTexts();
 
-    if (audioProcessor.presetDirty.load() != shownPresetDirty)
+    if (audioProcessor.isPresetDirty() != shownPresetDirty)
         refreshPresetList (false);
 
     // Also catches preset files added or removed outside the plug-in.

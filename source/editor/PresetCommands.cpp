@@ -100,11 +100,7 @@ void renamePreset (VelmoraEditor& editor, const juce::File& file)
 
     // The new name clears the changed flag; a rename leaves the controls as they were, so a
     // changed preset stays marked as changed.
-    auto& processor = editor.audioProcessor;
-    const bool wasDirty = processor.presetDirty.load();
-    processor.setPresetName (name);
-    if (wasDirty)
-        processor.presetDirty.exchange (true);
+    editor.audioProcessor.renamePreset (name);
 
     editor.refreshPresetList (false);
 }

@@ -41,7 +41,7 @@ void VelmoraEditor::refreshPresetList (bool force)
 {
     auto files = velmora::listPresetFiles (presetFolder);
     const auto name = audioProcessor.getPresetName();
-    const bool dirty = audioProcessor.presetDirty.load();
+    const bool dirty = audioProcessor.isPresetDirty();
 
     const int currentId = velmora::indexOfPresetNamed (files, name) + 1; // 0 when none is listed
     const bool canEditCurrent = currentId != 0 && ! presetPanel.isVisible();

@@ -99,7 +99,12 @@ public:
     juce::TextButton okButton { "OK" }, cancelButton { "Cancel" };
     std::function<void()> pendingAction;
 
+    // Shows the controls' tooltips after the mouse rests on them; drawn by the window's look.
+    juce::TooltipWindow tooltipWindow { this, tooltipDelayMs };
+
 private:
+    static constexpr int tooltipDelayMs = 700;
+
     void setUpSliders();
     void setUpButtons();
     void setUpPresetControls();

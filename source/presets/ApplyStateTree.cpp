@@ -4,7 +4,8 @@
 
 bool VelmoraProcessor::applyStateTree (juce::ValueTree tree, bool asPreset)
 {
-    if (! velmora::isAcceptableStateTree (tree, parameters.state.getType(), getParameters()))
+    // The root type is a constant: the live tree may be replaced on another thread meanwhile.
+    if (! velmora::isAcceptableStateTree (tree, juce::Identifier (velmora::statetree::rootType), getParameters()))
         return false;
 
     velmora::upgradeAcceptedStateTree (tree, getParameters());
@@ -32,9 +33,10 @@ bool VelmoraProcessor::applyStateTree (juce::ValueTree tree, bool asPreset)
         return true;
     }
 
+    const auto storedName = tree.getProperty (velmora::statetree::presetName).toString();
     const bool storedDirty = tree.getProperty (velmora::statetree::presetDirty, false);
     parameters.replaceState (tree);
     // After the replacement: the parameter listener has just marked every change as dirty.
-    presetDirty.exchange (storedDirty);
+    currentPreset.assign (storedName, storedDirty, tree.hasProperty (velmora::statetree::presetName));
     return true;
 }

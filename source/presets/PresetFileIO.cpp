@@ -1,5 +1,6 @@
 #include "PresetLibrary.h"
 #include "StateTreeFormat.h"
+#include "StoredFiles.h"
 #include "StoredXml.h"
 
 namespace velmora
@@ -12,11 +13,11 @@ namespace
 // truncated preset in place of the existing one.
 bool replaceFileWithText (const juce::File& target, const juce::String& text)
 {
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    const auto temp = makeTemporaryFileBeside (target);
     juce::int64 bytesWritten = 0;
 
     {
-        juce::FileOutputStream out (temp.getFile());
+        juce::FileOutputStream out (temp->getFile());
         if (out.failedToOpen())
             return false;
 
@@ -30,10 +31,31 @@ bool replaceFileWithText (const juce::File& target, const juce::String& text)
         bytesWritten = out.getPosition();
     }
 
-    if (temp.getFile().getSize() != bytesWritten)
+    if (temp->getFile().getSize() != bytesWritten)
         return false;
 
-    return temp.overwriteTargetFileWithTemporary();
+    return temp->overwriteTargetFileWithTemporary();
+}
+
+// The file's text as the framework's file reading decodes it (a UTF-16 file by its byte-order
+// mark, a UTF-8 byte-order mark skipped), except that other bytes are always taken as UTF-8, so
+// that text that is not UTF-8 is refused by the parser instead of being read as another encoding.
+juce::String decodeStoredText (const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const char*> (bytes.getData());
+    auto size = bytes.getSize();
+
+    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data)))
+        return juce::String::createStringFromData (data, (int) size);
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+    {
+        data += 3;
+        size -= 3;
+    }
+
+    // The bytes are copied as they are; parseStoredXml checks them.
+    return juce::String (juce::CharPointer_UTF8 (data), juce::CharPointer_UTF8 (data + size));
 }
 } // namespace
 
@@ -44,7 +66,7 @@ bool writePresetFile (const juce::ValueTree& state, const juce::File& target)
     tree.setProperty (statetree::presetName, target.getFileNameWithoutExtension(), nullptr);
     tree.setProperty (statetree::presetDirty, false, nullptr);
 
-    const auto xml = tree.createXml();
+    const auto xml = createStoredXml (tree);
     if (xml == nullptr)
         return false;
 
@@ -53,11 +75,14 @@ bool writePresetFile (const juce::ValueTree& state, const juce::File& target)
 
 std::unique_ptr<juce::XmlElement> readPresetFile (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    // Only a regular file of a sensible size is read at all: a huge or sparse file would be read
+    // into memory whole, a FIFO would block and a device would never end.
+    const auto bytes = readRegularFile (file, maxStoredStateBytes);
+    if (! bytes.has_value())
         return nullptr;
 
     // Parsed from text rather than through the framework's file parser, which would resolve a
     // document's external entities relative to the preset and so read other files.
-    return parseStoredXml (file.loadFileAsString());
+    return parseStoredXml (decodeStoredText (*bytes));
 }
 } // namespace velmora

@@ -4,15 +4,14 @@
 
 #include <cmath>
 
-juce::String VelmoraProcessor::getPresetName() const
-{
-    return parameters.state.getProperty (velmora::statetree::presetName).toString();
-}
-
 void VelmoraProcessor::setPresetName (const juce::String& name)
 {
-    parameters.state.setProperty (velmora::statetree::presetName, name, nullptr);
-    presetDirty.exchange (false);
+    currentPreset.setName (name);
+}
+
+void VelmoraProcessor::renamePreset (const juce::String& name)
+{
+    currentPreset.rename (name);
 }
 
 bool VelmoraProcessor::loadPresetFile (const juce::File& file)
@@ -28,7 +27,7 @@ bool VelmoraProcessor::loadPresetFile (const juce::File& file)
 
 bool VelmoraProcessor::savePresetFile (const juce::File& file)
 {
-    if (! velmora::writePresetFile (parameters.copyState(), file))
+    if (! velmora::writePresetFile (copyStateForWriting(), file))
         return false;
 
     setPresetName (file.getFileNameWithoutExtension());
@@ -44,8 +43,7 @@ void VelmoraProcessor::resetToDefaults()
         p->endChangeGesture();
     }
 
-    parameters.state.setProperty (velmora::statetree::presetName, juce::String(), nullptr);
-    presetDirty.exchange (false);
+    currentPreset.setName ({});
 }
 
 void VelmoraProcessor::setParameterFromUi (const juce::String& parameterID, float plainValue)

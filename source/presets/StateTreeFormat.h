@@ -6,6 +6,8 @@ namespace velmora::statetree
 {
 constexpr int currentSchemaVersion = 3;
 
+constexpr const char* rootType = "VelmoraState";
+
 constexpr const char* schemaVersion = "schemaVersion";
 constexpr const char* presetName = "presetName";
 constexpr const char* presetDirty = "presetDirty";

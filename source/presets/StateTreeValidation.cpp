@@ -1,26 +1,16 @@
 #include "StateTreeValidation.h"
 
+#include "NumberText.h"
 #include "StateTreeFormat.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <set>
 
 namespace velmora
 {
 namespace
 {
 constexpr float stepGridTolerance = 0.002f;
-
-bool isCompleteNumberText (const juce::String& trimmed)
-{
-    if (trimmed.isEmpty())
-        return false;
-
-    const char* const begin = trimmed.toRawUTF8();
-    char* end = nullptr;
-    std::strtod (begin, &end);
-    return end != begin && *end == '\0';
-}
 
 bool isAcceptedSchemaVersion (const juce::ValueTree& tree)
 {
@@ -51,8 +41,9 @@ std::optional<float> readStoredNumber (const juce::var& value)
     if (value.isString())
     {
         const auto trimmed = value.toString().trim();
-        if (! isCompleteNumberText (trimmed))
+        if (trimmed.isEmpty() || ! isCompleteNumberText (trimmed.toRawUTF8()))
             return std::nullopt;
+        // The framework's conversion reads with "." as the decimal point in every locale.
         return trimmed.getFloatValue();
     }
 
@@ -94,25 +85,34 @@ bool isAcceptableStateTree (const juce::ValueTree& tree, const juce::Identifier&
 
 void upgradeAcceptedStateTree (juce::ValueTree& tree, const ParameterList& parameters)
 {
-    for (auto legacy = tree.getChildWithProperty (statetree::parameterId, statetree::legacyEqFirstId); legacy.isValid();
-         legacy = tree.getChildWithProperty (statetree::parameterId, statetree::legacyEqFirstId))
-        tree.removeChild (legacy, nullptr);
-
     // The framework's parameter state takes its values from every child carrying a parameter's ID,
-    // the last one winning, while the checks above looked at the first. Later copies go, so what is
-    // applied is exactly what was checked.
+    // the last one winning, while the checks above looked at the first. Later copies go with the
+    // legacy children, so what is applied is exactly what was checked.
+    std::set<juce::String> parameterIds;
     for (auto* p : parameters)
-    {
         if (auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (p))
-        {
-            const auto first = findParameterChild (tree, ranged->getParameterID());
-            for (int i = tree.getNumChildren(); --i >= 0;)
-            {
-                const auto child = tree.getChild (i);
-                if (child != first && child.getProperty (statetree::parameterId).toString() == ranged->getParameterID())
-                    tree.removeChild (i, nullptr);
-            }
-        }
+            parameterIds.insert (ranged->getParameterID());
+
+    std::set<juce::String> seen;
+    juce::Array<juce::ValueTree> kept;
+    kept.ensureStorageAllocated (tree.getNumChildren());
+
+    for (const auto& child : tree)
+    {
+        const auto id = child.getProperty (statetree::parameterId).toString();
+        const bool isLegacy = id == statetree::legacyEqFirstId;
+        const bool isLaterCopy = parameterIds.count (id) != 0 && ! seen.insert (id).second;
+        if (! isLegacy && ! isLaterCopy)
+            kept.add (child);
+    }
+
+    // Rebuilt in one pass rather than removed one by one: each removal searches and shifts the
+    // children, which made a tree with many legacy children take time with the square of their count.
+    if (kept.size() != tree.getNumChildren())
+    {
+        tree.removeAllChildren (nullptr);
+        for (const auto& child : kept)
+            tree.appendChild (child, nullptr);
     }
 
     tree.setProperty (statetree::schemaVersion, statetree::currentSchemaVersion, nullptr);

@@ -1,5 +1,8 @@
 #include "StoredXml.h"
 
+#include "NumberText.h"
+#include "Utf8Validation.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -207,14 +210,38 @@ private:
 
     Text t;
 };
+
+// Numbers held as doubles (parameter values) become text; whole numbers and booleans already
+// convert without regard to the locale.
+void writeNumbersAsText (juce::ValueTree tree)
+{
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        const auto& value = tree.getProperty (name);
+        if (value.isDouble())
+            tree.setProperty (name, juce::String (formatNumberText ((double) value)), nullptr);
+    }
+
+    for (auto child : tree)
+        writeNumbersAsText (child);
+}
 } // namespace
+
+std::unique_ptr<juce::XmlElement> createStoredXml (const juce::ValueTree& state)
+{
+    const auto copy = state.createCopy();
+    writeNumbersAsText (copy);
+    return copy.createXml();
+}
 
 std::unique_ptr<juce::XmlElement> parseStoredXml (const juce::String& text)
 {
     // Checked first: the framework's string walking trusts every lead byte and would step past the
     // end of the text on a truncated sequence.
     const char* const raw = text.toRawUTF8();
-    if (! juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+    const auto size = std::strlen (raw);
+    if (size > maxStoredStateBytes || ! isStrictUtf8 (raw, size))
         return nullptr;
 
     if (text.contains ("<!DOCTYPE") || ! hasOnlyLeadingDeclaration (text) || ! hasOnlyWellFormedReferences (text)
@@ -238,6 +265,9 @@ std::unique_ptr<juce::XmlElement> readHostStateBlock (const void* data, int size
         return nullptr;
 
     const auto textSize = (int) juce::jmin (length, (juce::uint32) (sizeInBytes - hostBlockHeaderSize));
+    if ((std::size_t) textSize > maxStoredStateBytes)
+        return nullptr;
+
     const auto* text = bytes + hostBlockHeaderSize;
     return parseStoredXml (juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + textSize)));
 }

@@ -1,6 +1,7 @@
 #include "VelmoraProcessor.h"
 
 #include "../editor/VelmoraEditor.h"
+#include "../presets/StateTreeFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,10 +25,13 @@ VelmoraProcessor::VelmoraProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "VelmoraState", createParameterLayout())
+      parameters (*this, nullptr, velmora::statetree::rootType, createParameterLayout())
 {
     for (size_t i = 0; i < velmora::numParameters; ++i)
+    {
         rawParameterValues[i] = parameters.getRawParameterValue (velmora::parameterIds[i]);
+        finiteValues.remember (i, rawParameterValues[i]->load());
+    }
 
     for (auto* p : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
@@ -45,10 +49,10 @@ VelmoraProcessor::~VelmoraProcessor()
 
 const juce::String VelmoraProcessor::getName() const { return "Velmora"; }
 
-velmora::ChainSettings VelmoraProcessor::readSettings() const noexcept
+velmora::ChainSettings VelmoraProcessor::readSettings() noexcept
 {
     velmora::ChainSettings s;
-    const auto raw = [this] (Param p) { return (double) getRawValue (p); };
+    const auto raw = [this] (Param p) { return (double) getFiniteValue (p); };
     const auto slope = [] (double v) { return std::clamp ((int) std::lround (v), 0, velmora::numSlopeVariants - 1); };
 
     s.inputDb = raw (Param::input);
@@ -149,7 +153,11 @@ bool VelmoraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return in == out && (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo());
 }
 
-void VelmoraProcessor::parameterChanged (const juce::String&, float)
+void VelmoraProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    presetDirty.exchange (true);
+    const auto index = velmora::parameterIndexOf (parameterID);
+    if (index < velmora::numParameters)
+        finiteValues.remember (index, newValue);
+
+    currentPreset.markChanged();
 }

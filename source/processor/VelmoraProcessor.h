@@ -3,7 +3,9 @@
 #include "../dsp/BiquadSection.h"
 #include "../dsp/ChainEngine.h"
 #include "../dsp/ChainSettings.h"
+#include "../presets/CurrentPreset.h"
 #include "../tuner/TunerWorker.h"
+#include "FiniteParameterValues.h"
 #include "ParameterIds.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -42,13 +44,27 @@ public:
 
     //==============================================================================
     // Snapshot of the raw parameter values for one block (audio thread) or a prepare.
-    velmora::ChainSettings readSettings() const noexcept;
+    velmora::ChainSettings readSettings() noexcept;
     float getRawValue (velmora::Param p) const noexcept { return rawParameterValues[velmora::indexOf (p)]->load(); }
+
+    // The raw value as the audio path uses it: the last finite value when the raw one is not.
+    float getFiniteValue (velmora::Param p) noexcept
+    {
+        return finiteValues.read (velmora::indexOf (p), getRawValue (p));
+    }
+
+    // The state to write into a session or a preset file: a copy of the parameter state with the
+    // current preset's name, in which every value is finite.
+    juce::ValueTree copyStateForWriting();
 
     // Session state and presets (message thread).
     bool applyStateTree (juce::ValueTree tree, bool asPreset);
-    void setPresetName (const juce::String& name);
-    juce::String getPresetName() const;
+    // The current preset's name and changed flag, from any thread (see CurrentPreset).
+    void setPresetName (const juce::String& name); // and marks the settings unchanged
+    void renamePreset (const juce::String& name);  // keeps the changed flag
+    juce::String getPresetName() const { return currentPreset.getName(); }
+    bool isPresetDirty() const noexcept { return currentPreset.isDirty(); }
+    void setPresetDirty (bool dirty) noexcept { currentPreset.setDirty (dirty); }
     bool loadPresetFile (const juce::File& file);
     bool savePresetFile (const juce::File& file);
     void resetToDefaults();
@@ -57,7 +73,6 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
     TunerWorker tunerWorker;
-    std::atomic<bool> presetDirty { false };
     std::atomic<bool> tunerOpen { false };
     std::atomic<float> inputPeak { 0.0f };
     std::atomic<float> outputPeak { 0.0f };
@@ -70,5 +85,8 @@ public:
     int tapCounter = 0;
 
 private:
+    velmora::CurrentPreset currentPreset;
+    velmora::FiniteParameterValues finiteValues;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraProcessor)
 };

@@ -11,6 +11,7 @@ constexpr double silenceVariance = 1.0e-8; // RMS 1e-4, about -80 dBFS
 constexpr double dipThreshold = 0.12;
 constexpr double refineThreshold = 0.15;
 constexpr double refineTolerance = 0.025;
+constexpr double shortPeriodThreshold = 0.35;
 constexpr int maxMultiple = 8;
 constexpr int maxLagLimit = pitch::scratchSize - 2;
 
@@ -49,6 +50,26 @@ double parabolicVertex (const double* d, int lag) noexcept
 double parabolicOffset (const double* d, int lag) noexcept
 {
     return std::clamp (parabolicVertex (d, lag), -1.0, 1.0);
+}
+
+// True when d' dips deeply at a lag shorter than the shortest period in range. Such a tone lies
+// above the range, and the threshold search would otherwise find a multiple of its period and
+// report a note an octave or more below it. In-range tones, harmonics and all, have no dip there
+// (their d' stays well above 1 below the period); the dip's depth is judged at its interpolated
+// vertex, since a period between two lags leaves both neighbours well above the true minimum.
+bool hasPeriodBelow (const double* d, int minLag, int maxLag) noexcept
+{
+    for (int lag = 2; lag < std::min (minLag, maxLag); ++lag)
+    {
+        if (! (d[lag] <= d[lag - 1] && d[lag] < d[lag + 1]))
+            continue;
+
+        const double offset = parabolicOffset (d, lag);
+        const double depth = d[lag] - 0.25 * (d[lag - 1] - d[lag + 1]) * offset;
+        if (depth < shortPeriodThreshold)
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -92,6 +113,9 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         running += diff;
         d[tau] = running > 0.0 ? tau * diff / running : 1.0;
     }
+
+    if (hasPeriodBelow (d, minLag, maxLag))
+        return {};
 
     int tau = minLag;
     while (tau < maxLag && ! (d[tau] < dipThreshold))

@@ -189,3 +189,43 @@ TEST_F (EditorTest, SectionSwitchesAndModeButtonsSetTheirParameters)
     click (editor->strobeButton);
     EXPECT_EQ (plain ("tunerMode"), 0.0f);
 }
+
+TEST_F (EditorTest, ValueBoxesRefuseTextThatIsNotAFiniteNumber)
+{
+    for (int index = 0; index < numSliders; ++index)
+    {
+        auto& s = slider (index);
+        auto* box = valueBox (s);
+        ASSERT_NE (box, nullptr) << index;
+        const auto id = s.getComponentID();
+
+        for (const char* typed : { "nan", "NaN", "inf", "-inf", "1e999", "-1e999 Hz" })
+        {
+            const float before = plain (id);
+            box->setText (typed, juce::sendNotificationSync);
+
+            EXPECT_EQ (plain (id), before) << id << " <- " << typed;
+            EXPECT_EQ (box->getText(), s.getTextFromValue (s.getValue())) << id << " <- " << typed;
+        }
+    }
+}
+
+TEST_F (EditorTest, TooltipsAreShownByTheWindow)
+{
+    juce::TooltipWindow* tooltips = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* t = dynamic_cast<juce::TooltipWindow*> (child))
+            tooltips = t;
+    ASSERT_NE (tooltips, nullptr) << "nothing would ever show a tooltip";
+
+    for (juce::Component* c : std::initializer_list<juce::Component*> {
+             &slider (reference), &slider (speed), &slider (midFreq), &editor->tileMuteSwitch, &editor->gateSwitch,
+             &editor->eqSwitch })
+    {
+        // What the window shows once the mouse rests there (it asks only while the host's window
+        // is in front, so the text is read from the control itself).
+        auto* client = dynamic_cast<juce::TooltipClient*> (c);
+        ASSERT_NE (client, nullptr) << c->getComponentID();
+        EXPECT_TRUE (client->getTooltip().isNotEmpty()) << c->getComponentID();
+    }
+}

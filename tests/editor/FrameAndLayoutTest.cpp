@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include <algorithm>
 #include <set>
 
 using namespace velmora::controls;
@@ -109,4 +110,115 @@ TEST_F (EditorTest, NamingPanelStaysAboveEveryOtherChild)
     const auto* hit = editor->getComponentAt (590, 250);
     ASSERT_NE (hit, nullptr);
     EXPECT_TRUE (hit == &editor->presetPanel || editor->presetPanel.isParentOf (hit));
+}
+
+namespace
+{
+// Where resized() puts every child. The layout is the same in both window states; the tuner
+// panel's controls are only shown while it is open, and the naming panel only on demand.
+enum class Shown
+{
+    always,
+    withTunerOpen,
+    onDemand
+};
+
+struct Placement
+{
+    const char* what;
+    juce::Component* component;
+    juce::Rectangle<int> bounds; // in the parent's coordinates
+    Shown shown;
+};
+
+std::vector<Placement> windowLayout (VelmoraEditor& e)
+{
+    auto& s = e.sliders;
+    auto& l = e.sliderLabels;
+    return {
+        { "preset box", &e.presetBox, { 600, 20, 210, 32 }, Shown::always },
+        { "Save", &e.saveButton, { 820, 20, 65, 32 }, Shown::always },
+        { "Save As", &e.saveAsButton, { 892, 20, 83, 32 }, Shown::always },
+        { "Reset", &e.resetButton, { 985, 20, 65, 32 }, Shown::always },
+        { "Rename", &e.renameButton, { 820, 58, 65, 27 }, Shown::always },
+        { "Delete", &e.deleteButton, { 892, 58, 83, 27 }, Shown::always },
+        { "Input Trim", &s[inputTrim], { 25, 255, 120, 132 }, Shown::always },
+        { "Input Trim label", &l[inputTrim], { 25, 389, 120, 21 }, Shown::always },
+        { "Threshold", &s[threshold], { 170, 160, 106, 175 }, Shown::always },
+        { "Threshold label", &l[threshold], { 170, 283, 106, 25 }, Shown::always },
+        { "Speed", &s[speed], { 281, 160, 106, 175 }, Shown::always },
+        { "Speed label", &l[speed], { 281, 283, 106, 25 }, Shown::always },
+        { "Low Cut", &s[lowCut], { 415, 160, 110, 175 }, Shown::always },
+        { "Low Cut label", &l[lowCut], { 415, 283, 110, 25 }, Shown::always },
+        { "Mid Freq", &s[midFreq], { 535, 160, 110, 175 }, Shown::always },
+        { "Mid Freq label", &l[midFreq], { 535, 283, 110, 25 }, Shown::always },
+        { "High Cut", &s[highCut], { 655, 160, 110, 175 }, Shown::always },
+        { "High Cut label", &l[highCut], { 655, 283, 110, 25 }, Shown::always },
+        { "Output Level", &s[outputLevel], { 935, 255, 120, 132 }, Shown::always },
+        { "Output Level label", &l[outputLevel], { 935, 389, 120, 21 }, Shown::always },
+        { "Mid Gain", &s[midGain], { 535, 358, 110, 45 }, Shown::always },
+        { "Mid Gain label", &l[midGain], { 535, 337, 110, 20 }, Shown::always },
+        { "gate switch", &e.gateSwitch, { 337, 109, 48, 28 }, Shown::always },
+        { "EQ switch", &e.eqSwitch, { 716, 109, 48, 28 }, Shown::always },
+        { "gate mode", &e.gateModeButton, { 208, 367, 139, 29 }, Shown::always },
+        { "low slope", &e.lowSlopeButton, { 419, 358, 102, 32 }, Shown::always },
+        { "high slope", &e.highSlopeButton, { 659, 358, 102, 32 }, Shown::always },
+        { "Open tuner", &e.tunerOpenButton, { 795, 193, 115, 45 }, Shown::always },
+        { "TUNER section mute", &e.tileMuteSwitch, { 828, 350, 48, 28 }, Shown::always },
+        { "Close", &e.tunerCloseButton, { 958, 465, 80, 28 }, Shown::withTunerOpen },
+        { "tuner panel mute", &e.muteSwitch, { 594, 780, 282, 30 }, Shown::withTunerOpen },
+        { "Strobe", &e.strobeButton, { 882, 780, 76, 30 }, Shown::withTunerOpen },
+        { "Needle", &e.needleButton, { 960, 780, 76, 30 }, Shown::withTunerOpen },
+        { "A4 REFERENCE label", &l[reference], { 45, 778, 116, 30 }, Shown::withTunerOpen },
+        { "A4 reference", &s[reference], { 165, 782, 190, 26 }, Shown::withTunerOpen },
+        { "naming panel", &e.presetPanel, { 285, 135, 510, 245 }, Shown::onDemand },
+        { "dialog title", &e.dialogTitle, { 18, 12, 474, 30 }, Shown::always },
+        { "dialog message", &e.dialogMessage, { 18, 48, 474, 65 }, Shown::always },
+        { "name field", &e.nameEditor, { 20, 122, 470, 32 }, Shown::always },
+        { "OK", &e.okButton, { 286, 189, 95, 32 }, Shown::always },
+        { "Cancel", &e.cancelButton, { 391, 189, 95, 32 }, Shown::always },
+    };
+}
+
+void expectWindowLayout (VelmoraEditor& e, bool tunerOpen)
+{
+    EXPECT_EQ (e.getLocalBounds().toString(), juce::Rectangle<int> (0, 0, 1080, tunerOpen ? 820 : 480).toString());
+
+    const auto layout = windowLayout (e);
+    for (const auto& p : layout)
+    {
+        SCOPED_TRACE (p.what);
+        EXPECT_EQ (p.component->getBounds().toString(), p.bounds.toString()); // "x y width height"
+        EXPECT_EQ (p.component->isVisible(), p.shown == Shown::always || (p.shown == Shown::withTunerOpen && tunerOpen));
+    }
+
+    // Nothing of the window's own is left out of the table.
+    for (auto* child : e.getChildren())
+    {
+        if (child == &e.tooltipWindow) // placed by the framework beside the control it explains
+            continue;
+        const bool listed = std::any_of (layout.begin(), layout.end(), [child] (const Placement& p) { return p.component == child; });
+        EXPECT_TRUE (listed) << child->getName();
+    }
+
+    // The NOISE GATE and DI EQ panels that paint() draws.
+    EXPECT_EQ (e.gateRect.toString(), juce::Rectangle<int> (160, 96, 235, 319).toString());
+    EXPECT_EQ (e.eqRect.toString(), juce::Rectangle<int> (405, 96, 370, 319).toString());
+}
+} // namespace
+
+TEST_F (EditorTest, LayoutWithTheTunerClosed)
+{
+    expectWindowLayout (*editor, false);
+
+    // And the same after a visit to the open state.
+    editor->setTunerOpen (true);
+    editor->setTunerOpen (false);
+    expectWindowLayout (*editor, false);
+}
+
+TEST_F (EditorTest, LayoutWithTheTunerOpen)
+{
+    editor->setTunerOpen (true);
+    expectWindowLayout (*editor, true);
 }

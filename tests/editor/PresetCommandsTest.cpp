@@ -252,7 +252,7 @@ TEST (PresetCommands, EveryPathOfTheStripButtonsAndTheDropdown)
 
         EXPECT_EQ (rig.folderContents(), s.files);
         EXPECT_EQ (rig.processor.getPresetName(), juce::String (s.presetName));
-        EXPECT_EQ (rig.processor.presetDirty.load(), s.dirty);
+        EXPECT_EQ (rig.processor.isPresetDirty(), s.dirty);
         EXPECT_EQ (editor.presetBox.getText(), juce::String (s.boxText));
 
         if (s.controls == Controls::kept)
@@ -293,7 +293,7 @@ TEST_F (PresetStripTest, SaveCreatesAMissingFolderWithItsParentsWithoutAsking)
     ASSERT_TRUE (rig.press (editor.saveButton));
     EXPECT_FALSE (rig.dialogShown());
     EXPECT_EQ (rig.folderContents(), (std::vector<juce::String> { "Fresh.velmora" }));
-    EXPECT_FALSE (rig.processor.presetDirty.load());
+    EXPECT_FALSE (rig.processor.isPresetDirty());
     EXPECT_EQ (editor.presetBox.getText(), juce::String ("Fresh"));
 }
 
@@ -334,7 +334,7 @@ TEST (PresetCommands, FolderOrFileThatCannotBeWrittenIsReported)
         EXPECT_EQ (editor.dialogMessage.getText(), c.message);
         EXPECT_FALSE (editor.cancelButton.isVisible());
         EXPECT_EQ (rig.processor.getPresetName(), juce::String ("Fresh"));
-        EXPECT_TRUE (rig.processor.presetDirty.load());
+        EXPECT_TRUE (rig.processor.isPresetDirty());
 
         ASSERT_TRUE (rig.press (editor.okButton));
         EXPECT_FALSE (rig.dialogShown());

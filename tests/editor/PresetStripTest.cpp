@@ -93,7 +93,7 @@ TEST_F (PresetStripTest, PickingLoadsAndAChangeIsMarkedOnTheNextTick)
     ASSERT_TRUE (rig.pick ("Lead"));
     presettest::expectValues (rig.processor, presettest::sourceValues);
     EXPECT_EQ (rig.processor.getPresetName(), juce::String ("Lead"));
-    EXPECT_FALSE (rig.processor.presetDirty.load());
+    EXPECT_FALSE (rig.processor.isPresetDirty());
     EXPECT_EQ (rig.editor->presetBox.getText(), juce::String ("Lead"));
 
     testutil::setPlain (rig.processor, "threshold", -20.0f);
@@ -107,7 +107,7 @@ TEST_F (PresetStripTest, PickingLoadsAndAChangeIsMarkedOnTheNextTick)
     ASSERT_TRUE (rig.pick ("Lead"));
     presettest::expectValues (rig.processor, presettest::sourceValues);
     EXPECT_EQ (rig.editor->presetBox.getText(), juce::String ("Lead"));
-    EXPECT_FALSE (rig.processor.presetDirty.load());
+    EXPECT_FALSE (rig.processor.isPresetDirty());
 }
 
 TEST_F (PresetStripTest, FilesChangedOutsideThePlugInShowUpWithinSixtyTicks)

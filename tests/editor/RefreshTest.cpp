@@ -136,7 +136,7 @@ TEST_F (EditorTest, ChangedPresetIsNoticedOnTheNextTick)
     ASSERT_FALSE (editor->shownPresetDirty);
 
     setPlain ("threshold", -30.0f);
-    ASSERT_TRUE (processor.presetDirty.load());
+    ASSERT_TRUE (processor.isPresetDirty());
     EXPECT_FALSE (editor->shownPresetDirty);
     editor->timerCallback();
     EXPECT_TRUE (editor->shownPresetDirty);

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -138,5 +139,67 @@ TEST_F (HostedVst3, StateRoundTripsThroughTheHostInterface)
     EXPECT_NEAR (params[12]->getValue(), savedSlope, 1e-6);
     EXPECT_NEAR (params[3]->getCurrentValueAsText().getFloatValue(), -62.5f, 1e-3);
     EXPECT_EQ (params[12]->getCurrentValueAsText(), "48 dB/oct");
+}
+
+// NaN or infinity sent by the host to any parameter never reaches the output, and once a valid
+// value follows, the instance sounds exactly like one that never saw the bad value.
+TEST_F (HostedVst3, NonFiniteAutomationLeavesNoTrace)
+{
+    juce::String error;
+    auto clean = formats.createPluginInstance (description, 48000.0, 512, error);
+    ASSERT_NE (clean, nullptr) << error;
+
+    for (auto* p : { instance.get(), clean.get() })
+    {
+        p->setPlayConfigDetails (2, 2, 48000.0, 512);
+        p->prepareToPlay (48000.0, 512);
+    }
+
+    long long pos = 0;
+    // Runs both instances over the same blocks of a low E; true when the first stayed finite.
+    const auto run = [&] (int blocks, float* largestDifference)
+    {
+        juce::AudioBuffer<float> a (2, 512), b (2, 512);
+        juce::MidiBuffer midi;
+        bool finite = true;
+        for (int block = 0; block < blocks; ++block, pos += 512)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    a.setSample (c, i, 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 82.4 * (double) (pos + i) / 48000.0));
+            b.makeCopyOf (a);
+            instance->processBlock (a, midi);
+            clean->processBlock (b, midi);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                {
+                    finite = finite && std::isfinite (a.getSample (c, i));
+                    if (largestDifference != nullptr)
+                        *largestDifference = std::max (*largestDifference, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+                }
+        }
+        return finite;
+    };
+
+    for (int index = 0; index < 16; ++index)
+    {
+        for (const float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity() })
+        {
+            instance->getParameters()[index]->setValue (bad);
+            EXPECT_TRUE (run (8, nullptr)) << expectedParameters[index].name << " = " << bad;
+
+            const float valid = instance->getParameters()[index]->getDefaultValue() > 0.5f ? 0.2f : 0.8f;
+            instance->getParameters()[index]->setValue (valid);
+            clean->getParameters()[index]->setValue (valid);
+            run (60, nullptr);
+            float largest = 0.0f;
+            EXPECT_TRUE (run (4, &largest)) << expectedParameters[index].name << " = " << bad;
+            EXPECT_EQ (largest, 0.0f) << expectedParameters[index].name << " = " << bad;
+        }
+    }
+
+    for (auto* p : { instance.get(), clean.get() })
+        p->releaseResources();
 }
 } // namespace

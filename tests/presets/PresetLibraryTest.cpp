@@ -44,7 +44,7 @@ TEST (PresetLibrary, WrittenFileFormat)
     EXPECT_EQ (xml->getNumChildElements(), 16);
 
     EXPECT_EQ (p.getPresetName(), "Something else") << "writing alone does not rename";
-    EXPECT_TRUE (p.presetDirty.load());
+    EXPECT_TRUE (p.isPresetDirty());
 }
 
 TEST (PresetLibrary, ListingFiltersAndSortsWithoutRegardToCase)

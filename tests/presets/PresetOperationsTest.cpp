@@ -6,6 +6,7 @@
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
  #include <csignal>
  #include <sys/resource.h>
+ #include <unistd.h>
 #endif
 
 namespace
@@ -46,7 +47,7 @@ TEST (PresetOperations, LoadTakesTheValuesAndTheFileName)
 
     expectValues (p, sourceValues);
     EXPECT_EQ (p.getPresetName(), "Clean DI") << "the base name, not the stored presetName";
-    EXPECT_FALSE (p.presetDirty.load());
+    EXPECT_FALSE (p.isPresetDirty());
     EXPECT_EQ (gestures.begins, (int) numParams) << "every value reaches the host as a user edit";
     EXPECT_EQ (gestures.ends, (int) numParams);
     EXPECT_EQ (gestures.changes, (int) numParams);
@@ -72,6 +73,36 @@ TEST (PresetOperations, LoadAcceptsAnyLayoutAndExtension)
     VelmoraProcessor q;
     ASSERT_TRUE (q.loadPresetFile (withBom));
     expectValues (q, sourceValues);
+}
+
+// Bytes that are not UTF-8 are refused rather than read as another encoding (the framework's file
+// reading falls back to Windows-1252, or with some versions lets broken sequences through); a
+// UTF-16 file with its byte-order mark is still read.
+TEST (PresetOperations, PresetFilesAreReadAsUtf8)
+{
+    ScratchFolder scratch;
+    const auto text = presetText (*sourceStateXml());
+
+    const auto utf16 = scratch.file ("Wide.velmora");
+    juce::MemoryOutputStream wide;
+    wide.writeText (text, true, true, nullptr);
+    ASSERT_TRUE (utf16.replaceWithData (wide.getData(), wide.getDataSize()));
+    VelmoraProcessor p;
+    EXPECT_TRUE (p.loadPresetFile (utf16));
+    expectValues (p, sourceValues);
+
+    for (const char* broken : { "Cr\xe8me", "\xc3(", "\xc0\xaf", "\xed\xa0\x80" })
+    {
+        const auto bytes = text.toStdString().replace (text.indexOf ("Source"), 6, broken);
+        const auto file = scratch.file ("Broken.velmora");
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+        VelmoraProcessor q;
+        makeBaseline (q);
+        const auto before = snapshot (q);
+        EXPECT_FALSE (q.loadPresetFile (file)) << testing::PrintToString (std::string (broken));
+        EXPECT_EQ (snapshot (q), before);
+    }
 }
 
 TEST (PresetOperations, FailedLoadsChangeNothing)
@@ -110,7 +141,7 @@ TEST (PresetOperations, FailedLoadsChangeNothing)
 
             VelmoraProcessor p;
             makeBaseline (p);
-            p.presetDirty.store (dirty);
+            p.setPresetDirty (dirty);
             const auto before = snapshot (p);
             EXPECT_FALSE (p.loadPresetFile (file)) << c.what;
             EXPECT_EQ (snapshot (p), before) << c.what;
@@ -118,7 +149,7 @@ TEST (PresetOperations, FailedLoadsChangeNothing)
 
         VelmoraProcessor p;
         makeBaseline (p);
-        p.presetDirty.store (dirty);
+        p.setPresetDirty (dirty);
         const auto before = snapshot (p);
         EXPECT_FALSE (p.loadPresetFile (scratch.folder)) << "a folder";
         EXPECT_EQ (snapshot (p), before);
@@ -158,7 +189,7 @@ TEST (PresetOperations, SaveWritesTheFileAndMakesItCurrent)
     const auto target = scratch.file ("New Name.velmora");
     ASSERT_TRUE (p.savePresetFile (target));
     EXPECT_EQ (p.getPresetName(), "New Name");
-    EXPECT_FALSE (p.presetDirty.load());
+    EXPECT_FALSE (p.isPresetDirty());
 
     VelmoraProcessor other;
     ASSERT_TRUE (other.loadPresetFile (target));
@@ -209,22 +240,27 @@ TEST (PresetOperations, FailedSavesChangeNothing)
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2) << "no temporary file left";
 }
 
-// The temporary file's name is longer than the target's; near the file system's name limit the
-// target exists but the temporary file cannot be created, whoever runs the test.
-TEST (PresetOperations, FailedWriteLeavesTheExistingFileIntact)
+// Names of wide characters: 80 CJK characters are 240 bytes of UTF-8 and the file's name 248, just
+// under the usual limit of 255 bytes, which the temporary file beside it must not pass either.
+TEST (PresetOperations, LongNamesOfWideCharactersCanBeSaved)
 {
     ScratchFolder scratch;
-    const auto target = scratch.file (juce::String::repeatedString ("n", 245) + ".velmora");
-    if (! target.appendText ("previous preset"))
-        GTEST_SKIP() << "this file system does not take a 253-byte file name";
+    const auto name = juce::String::repeatedString (juce::String::fromUTF8 ("\xe9\x9f\xb3"), velmora::maxPresetNameLength);
+    ASSERT_EQ (velmora::validatePresetName (name), name);
+    const auto target = velmora::presetFileFor (scratch.folder, name);
+    ASSERT_EQ (target.getFileName().getNumBytesAsUTF8(), 248u);
 
     VelmoraProcessor p;
-    makeBaseline (p);
-    const auto before = snapshot (p);
-    EXPECT_FALSE (p.savePresetFile (target));
-    EXPECT_EQ (target.loadFileAsString(), "previous preset");
-    EXPECT_EQ (snapshot (p), before);
-    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    setAll (p, sourceValues);
+    ASSERT_TRUE (p.savePresetFile (target));
+    EXPECT_EQ (p.getPresetName(), name);
+    EXPECT_EQ (velmora::listPresetFiles (scratch.folder), juce::Array<juce::File> { target });
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
+
+    VelmoraProcessor loaded;
+    ASSERT_TRUE (loaded.loadPresetFile (target));
+    expectValues (loaded, sourceValues);
+    EXPECT_EQ (loaded.getPresetName(), name);
 }
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
@@ -255,11 +291,40 @@ TEST (PresetOperations, ShortWriteLeavesTheExistingFileIntact)
     EXPECT_EQ (snapshot (p), before);
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFiles), 1);
 }
+
+// No file can be opened, as when the process has run out of file handles: the temporary file
+// cannot be created, so the save fails and the existing file stays.
+TEST (PresetOperations, FailedWriteLeavesTheExistingFileIntact)
+{
+    ScratchFolder scratch;
+    const auto target = scratch.file ("Kept.velmora");
+    ASSERT_TRUE (target.replaceWithText ("previous preset"));
+
+    VelmoraProcessor p;
+    makeBaseline (p);
+    const auto before = snapshot (p);
+
+    rlimit previousLimit {};
+    ASSERT_EQ (getrlimit (RLIMIT_NOFILE, &previousLimit), 0);
+    const int lowestFree = dup (0);
+    ASSERT_GE (lowestFree, 0);
+    close (lowestFree);
+    rlimit noMore = previousLimit;
+    noMore.rlim_cur = (rlim_t) lowestFree;
+    ASSERT_EQ (setrlimit (RLIMIT_NOFILE, &noMore), 0);
+    const bool saved = p.savePresetFile (target);
+    setrlimit (RLIMIT_NOFILE, &previousLimit);
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (target.loadFileAsString(), "previous preset");
+    EXPECT_EQ (snapshot (p), before);
+    EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+}
 #endif
 
 TEST (PresetOperations, DirtyFlagTransitions)
 {
-    EXPECT_FALSE (VelmoraProcessor().presetDirty.load()) << "constructed";
+    EXPECT_FALSE (VelmoraProcessor().isPresetDirty()) << "constructed";
 
     ScratchFolder scratch;
     const auto valid = writeSourcePreset (scratch);
@@ -311,9 +376,9 @@ TEST (PresetOperations, DirtyFlagTransitions)
     {
         VelmoraProcessor p;
         makeBaseline (p);
-        p.presetDirty.store (c.before);
+        p.setPresetDirty (c.before);
         c.action (p);
-        EXPECT_EQ (p.presetDirty.load(), c.after) << c.event;
+        EXPECT_EQ (p.isPresetDirty(), c.after) << c.event;
     }
 }
 
@@ -331,7 +396,7 @@ TEST (PresetOperations, ResetToDefaults)
 
     EXPECT_EQ (snapshot (p).values, defaults);
     EXPECT_EQ (p.getPresetName(), "");
-    EXPECT_FALSE (p.presetDirty.load());
+    EXPECT_FALSE (p.isPresetDirty());
     EXPECT_EQ (gestures.begins, (int) numParams);
     EXPECT_EQ (gestures.ends, (int) numParams);
 
@@ -351,7 +416,7 @@ TEST (PresetOperations, SetParameterFromUi)
     EXPECT_EQ (gestures.begins, 2);
     EXPECT_EQ (gestures.ends, 2);
 
-    p.presetDirty.store (false);
+    p.setPresetDirty (false);
     const auto before = snapshot (p);
     for (const char* unknown : { "", "Threshold", "eqFirst", "gain" })
         p.setParameterFromUi (unknown, 1.0f);

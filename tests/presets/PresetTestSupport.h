@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetLibrary.h"
+#include "presets/StoredXml.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ inline Snapshot snapshot (VelmoraProcessor& p)
     for (std::size_t i = 0; i < numParams; ++i)
         s.values[i] = testutil::plainValue (p, velmora::parameterIds[i]);
     s.presetName = p.getPresetName();
-    s.dirty = p.presetDirty.load();
+    s.dirty = p.isPresetDirty();
     p.getStateInformation (s.block);
     return s;
 }
@@ -88,7 +89,7 @@ inline void makeBaseline (VelmoraProcessor& p)
     setAll (p, baselineValues);
     p.setPresetName ("Baseline");
     testutil::setPlain (p, "mudDb", 7.8f);
-    ASSERT_TRUE (p.presetDirty.load());
+    ASSERT_TRUE (p.isPresetDirty());
 }
 
 // The state tree of a processor holding sourceValues, as XML (the content of a state block or a
@@ -97,11 +98,11 @@ inline std::unique_ptr<juce::XmlElement> sourceStateXml (const juce::String& pre
 {
     VelmoraProcessor source;
     setAll (source, sourceValues);
-    source.setPresetName (presetName);
     auto state = source.parameters.copyState();
+    state.setProperty ("presetName", presetName, nullptr);
     state.setProperty ("schemaVersion", 3, nullptr);
     state.setProperty ("presetDirty", false, nullptr);
-    return state.createXml();
+    return velmora::createStoredXml (state);
 }
 
 inline juce::XmlElement* paramChild (juce::XmlElement& root, const juce::String& id)

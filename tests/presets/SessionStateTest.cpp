@@ -50,7 +50,7 @@ TEST (SessionState, BlockLayoutOfAFreshInstance)
     VelmoraProcessor restored;
     restore (restored, block);
     EXPECT_EQ (restored.getPresetName(), "");
-    EXPECT_FALSE (restored.presetDirty.load());
+    EXPECT_FALSE (restored.isPresetDirty());
 }
 
 TEST (SessionState, RoundTripOfAllValuesTheNameAndTheFlag)
@@ -60,7 +60,7 @@ TEST (SessionState, RoundTripOfAllValuesTheNameAndTheFlag)
         VelmoraProcessor p;
         setAll (p, sourceValues);
         p.setPresetName (juce::String::fromUTF8 ("Crème \"DI\" <1> & more"));
-        p.presetDirty.store (dirty);
+        p.setPresetDirty (dirty);
 
         juce::MemoryBlock block;
         p.getStateInformation (block);
@@ -70,7 +70,7 @@ TEST (SessionState, RoundTripOfAllValuesTheNameAndTheFlag)
         restore (restored, block);
         expectValues (restored, sourceValues);
         EXPECT_EQ (restored.getPresetName(), p.getPresetName());
-        EXPECT_EQ (restored.presetDirty.load(), dirty);
+        EXPECT_EQ (restored.isPresetDirty(), dirty);
         EXPECT_EQ (snapshot (restored), snapshot (p)) << "written back identically";
     }
 }
@@ -247,7 +247,7 @@ TEST (SessionState, AcceptedTrees)
         EXPECT_FLOAT_EQ (testutil::plainValue (p, "input"), juce::String (c.expectedInput).getFloatValue()) << c.change.what;
         EXPECT_FLOAT_EQ (testutil::plainValue (p, "reference"), 432.0f) << c.change.what;
         EXPECT_EQ (p.getPresetName(), "Source") << c.change.what;
-        EXPECT_FALSE (p.presetDirty.load()) << c.change.what;
+        EXPECT_FALSE (p.isPresetDirty()) << c.change.what;
 
         EXPECT_NE (writtenStateText (p).find ("schemaVersion=\"3\""), std::string::npos) << c.change.what;
     }
@@ -277,6 +277,36 @@ TEST (SessionState, LegacyEqFirstChildIsDroppedAndUnknownChildrenAreKept)
     EXPECT_NE (text.find (R"(<PARAM id="futureKnob" value="not a number"/>)"), std::string::npos) << text;
     EXPECT_NE (text.find (R"(<Notes text="kept"/>)"), std::string::npos) << text;
     EXPECT_NE (text.find ("schemaVersion=\"3\""), std::string::npos) << text;
+}
+
+// Many legacy children and copies, interleaved with children to keep: all go in one pass (one by
+// one, each removal searched the children again and the time grew with the square of the count).
+TEST (SessionState, ManyLegacyChildrenAndCopiesAreDroppedInOrder)
+{
+    constexpr int rounds = 12000; // about 0.9 MB, within the size bound
+    // Built as a tree: appending to an XML element walks all its children.
+    auto state = juce::ValueTree::fromXml (*sourceStateXml());
+    const auto child = [] (const char* type, const juce::Identifier& name, const juce::var& value)
+    {
+        return juce::ValueTree (type).setProperty (name, value, nullptr);
+    };
+    for (int i = 0; i < rounds; ++i)
+    {
+        state.appendChild (child ("PARAM", "id", "eqFirst"), nullptr);
+        state.appendChild (child ("PARAM", "id", velmora::parameterIds[(std::size_t) i % numParams]).setProperty ("value", "nan", nullptr), nullptr);
+        state.appendChild (child ("Kept", "n", i), nullptr);
+    }
+
+    VelmoraProcessor p;
+    restore (p, wrap (*state.createXml()));
+    expectValues (p, sourceValues);
+
+    const auto written = p.parameters.copyState();
+    ASSERT_EQ (written.getNumChildren(), (int) numParams + rounds);
+    for (int i = 0; i < (int) numParams; ++i)
+        EXPECT_EQ (written.getChild (i).getProperty ("id"), state.getChild (i).getProperty ("id"));
+    for (int i = 0; i < rounds; ++i)
+        ASSERT_EQ ((int) written.getChild ((int) numParams + i).getProperty ("n"), i);
 }
 
 // The framework's parameter state takes a value from every child with a parameter's ID, the last
@@ -313,9 +343,9 @@ TEST (SessionState, StoredFlagIsRestoredAfterTheValues)
             xml->removeAttribute ("presetDirty");
 
         VelmoraProcessor p;
-        p.presetDirty.store (stored == nullptr || juce::String (stored) == "0");
+        p.setPresetDirty (stored == nullptr || juce::String (stored) == "0");
         restore (p, wrap (*xml));
-        EXPECT_EQ (p.presetDirty.load(), stored != nullptr && juce::String (stored) == "1") << (stored ? stored : "absent");
+        EXPECT_EQ (p.isPresetDirty(), stored != nullptr && juce::String (stored) == "1") << (stored ? stored : "absent");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "PresetTestSupport.h"
 
 #include "presets/StoredXml.h"
+#include "presets/Utf8Validation.h"
 
 namespace
 {
@@ -64,6 +65,57 @@ TEST (StoredXml, RefusesWhatTheParserCannotTakeSafely)
     };
     for (const auto& text : refused)
         EXPECT_EQ (velmora::parseStoredXml (text), nullptr) << text.substring (0, 200);
+}
+
+// The check is our own, not the framework's, whose own has let a lead byte followed by a
+// non-continuation byte through in some versions.
+TEST (StoredXml, Utf8IsCheckedStrictly)
+{
+    struct Case
+    {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        { "", true },
+        { "plain ASCII \x7f", true },
+        { "\xc2\x80 \xdf\xbf", true },                   // two bytes, lowest and highest
+        { "\xe0\xa0\x80 \xef\xbf\xbf", true },           // three bytes
+        { "\xed\x9f\xbf \xee\x80\x80", true },           // either side of the surrogates
+        { "\xf0\x90\x80\x80 \xf4\x8f\xbf\xbf", true },   // four bytes, up to U+10FFFF
+        { "\xc3(", false },                                 // lead byte, then no continuation
+        { "\xe2\x82(", false },
+        { "\xf0\x9f\x8e(", false },
+        { "\x80", false },                                  // continuation without a lead byte
+        { "a\xbf", false },
+        { "\xc3", false },                                  // truncated at the end
+        { "\xe2\x82", false },
+        { "\xf0\x9f\x8e", false },
+        { "\xc0\xaf", false },                              // overlong "/"
+        { "\xc1\xbf", false },
+        { "\xe0\x9f\xbf", false },                          // overlong three-byte form
+        { "\xf0\x8f\xbf\xbf", false },                      // overlong four-byte form
+        { "\xed\xa0\x80", false },                          // surrogates
+        { "\xed\xbf\xbf", false },
+        { "\xf4\x90\x80\x80", false },                      // above U+10FFFF
+        { "\xf5\x80\x80\x80", false },
+        { "\xf8\x88\x80\x80\x80", false },                  // five- and six-byte forms
+        { "\xfc\x84\x80\x80\x80\x80", false },
+        { "\xfe", false },
+        { "\xff", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::PrintToString (c.bytes));
+        EXPECT_EQ (velmora::isStrictUtf8 (c.bytes.data(), c.bytes.size()), c.valid);
+
+        const auto document = "<a b=\"" + c.bytes + "\"/>";
+        // Copied byte for byte, as stored text reaches the parser.
+        const juce::String text (juce::CharPointer_UTF8 (document.data()), juce::CharPointer_UTF8 (document.data() + document.size()));
+        const auto parsed = velmora::parseStoredXml (text);
+        EXPECT_EQ (parsed != nullptr, c.valid);
+    }
 }
 
 // Depth counts elements that hold others; the innermost, empty one adds no level.

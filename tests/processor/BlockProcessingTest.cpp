@@ -193,3 +193,48 @@ TEST (BlockProcessing, AnOpenGateReportsPositiveZeroGainReduction)
     EXPECT_FALSE (std::signbit (p->gainReductionDb.load()));
 }
 } // namespace
+
+namespace
+{
+TEST (BlockProcessing, EveryBlockPublishesTheGatesGainReductionAfterItsLastSample)
+{
+    // Default gate: on, "Tight", speed 70, threshold -50 dB. One processor through a sequence of
+    // blocks, so that each step has to replace the value the previous one left.
+    VelmoraProcessor p;
+    p.prepareToPlay (fs, 480);
+    ASSERT_EQ (p.gainReductionDb.load(), 0.0f);
+
+    const auto quiet = [] (long long i) { return testutil::sine (220.0, fs, i, 0.001f); }; // -60 dB
+    const auto loud = [] (long long i) { return testutil::sine (220.0, fs, i, 0.5f); };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<float (long long)> signal;
+        int blocks;
+        float atLeastDb, atMostDb;
+    };
+    const Step steps[] = {
+        { "a quiet signal closes the gate", [] {}, quiet, 50, 119.0f, 120.0f },
+        { "a loud signal opens it", [] {}, loud, 10, 0.0f, 0.001f },
+        { "the signal stops: the gate starts to close", [] {}, [] (long long) { return 0.0f; }, 6, 1.0f, 60.0f },
+        { "closed again", [] {}, quiet, 50, 119.0f, 120.0f },
+        { "the gate is switched off", [&p] { setPlain (p, "gateOn", 0.0f); }, quiet, 10, 0.0f, 0.001f },
+    };
+
+    long long position = 0;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.change();
+        run (p, 2, 480, step.blocks, step.signal, &position);
+        const float published = p.gainReductionDb.load();
+        EXPECT_GE (published, step.atLeastDb);
+        EXPECT_LE (published, step.atMostDb);
+        EXPECT_FALSE (std::signbit (published));
+        // The value after the block's last sample, not a block maximum or a stale one.
+        EXPECT_EQ (published, (float) p.engine.getGainReductionDb());
+    }
+}
+} // namespace

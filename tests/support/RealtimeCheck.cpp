@@ -4,7 +4,17 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__linux__) && defined(__GLIBC__)
+#if defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define VELMORA_UNDER_TSAN 1
+ #endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+ #define VELMORA_UNDER_TSAN 1
+#endif
+
+// ThreadSanitizer brings its own pthread_mutex_lock, which must not be replaced.
+#if defined(__linux__) && defined(__GLIBC__) && ! defined(VELMORA_UNDER_TSAN)
  #include <dlfcn.h>
  #include <pthread.h>
  #define VELMORA_COUNT_LOCKS 1
@@ -24,6 +34,7 @@ void noteAllocation() noexcept
         ++allocationCount;
 }
 
+#if ! defined(VELMORA_UNDER_TSAN)
 void* allocate (std::size_t size)
 {
     noteAllocation();
@@ -41,8 +52,21 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
         return p;
     throw std::bad_alloc();
 }
+#endif
 } // namespace
 
+#if defined(VELMORA_UNDER_TSAN)
+// ThreadSanitizer brings its own operator new and delete; its allocation hook sees them all.
+ #include <sanitizer/allocator_interface.h>
+
+namespace
+{
+void onAllocation (const volatile void*, std::size_t) { noteAllocation(); }
+void onRelease (const volatile void*) {}
+
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease);
+} // namespace
+#else
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
@@ -65,6 +89,7 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+#endif
 
 #if VELMORA_COUNT_LOCKS
 // The next definitions in the lookup order (glibc's), found on first use.

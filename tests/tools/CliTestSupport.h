@@ -52,6 +52,32 @@ inline void writeFile (const juce::File& file, int channels, double rate, int bi
     ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, frames));
 }
 
+// A whole (short) audio file read back into memory, with its layout.
+struct WrittenAudio
+{
+    juce::AudioBuffer<float> samples;
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+    bool floatingPoint = false;
+};
+
+inline std::unique_ptr<WrittenAudio> readWholeFile (const juce::File& file)
+{
+    juce::String error;
+    const auto reader = velmora::cli::openAudioFile (file, error);
+    if (reader == nullptr)
+        return nullptr;
+
+    auto audio = std::make_unique<WrittenAudio>();
+    audio->sampleRate = reader->sampleRate;
+    audio->bitsPerSample = (int) reader->bitsPerSample;
+    audio->floatingPoint = reader->usesFloatingPointData;
+    audio->samples.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+    if (! reader->read (&audio->samples, 0, audio->samples.getNumSamples(), 0, true, true))
+        return nullptr;
+    return audio;
+}
+
 inline float tone (double hz, double rate, int frame, float amplitude)
 {
     return amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * frame / rate);

@@ -38,9 +38,8 @@ TEST_F (ProcessCommand, KeepsFormatChannelsRateAndDepthAndAppliesSettings)
         ASSERT_EQ (r.exitCode, 0) << r.err;
         EXPECT_NE (r.out.find ("output peak"), std::string::npos);
 
-        juce::String error;
-        auto written = velmora::cli::readAudioFile (out, error);
-        ASSERT_NE (written, nullptr) << error;
+        const auto written = clitest::readWholeFile (out);
+        ASSERT_NE (written, nullptr);
         EXPECT_EQ (written->samples.getNumChannels(), c.channels);
         EXPECT_EQ (written->samples.getNumSamples(), frames);
         EXPECT_EQ (written->sampleRate, c.rate);
@@ -60,8 +59,7 @@ TEST_F (ProcessCommand, FloatOutputAndPresetBeforeSet)
     const auto r = runCli ({ "process", in.getFullPathName(), out.getFullPathName(), "--float", "--set", "gateOn=0",
                              "--set", "input=6" });
     ASSERT_EQ (r.exitCode, 0) << r.err;
-    juce::String error;
-    auto written = velmora::cli::readAudioFile (out, error);
+    const auto written = clitest::readWholeFile (out);
     ASSERT_NE (written, nullptr);
     EXPECT_TRUE (written->floatingPoint);
     EXPECT_EQ (written->bitsPerSample, 32);

@@ -133,6 +133,22 @@ TEST (PitchDetector, KeepsToTheTwentyFiveToFourteenHundredHertzRange)
     expectNoPitch (detect (x, rate * 1400.01 / 1400.0));
 }
 
+// Above the range the threshold search used to find a multiple of the period and report a note
+// an octave or more below the tone (1700 Hz as G#5, 2800 Hz as A#5), with full confidence.
+TEST (PitchDetector, TonesAboveTheRangeAreNotReadAsALowerNote)
+{
+    for (double rate : captureRates)
+        for (double f = 1420.0; f < 0.45 * rate; f += 37.0)
+        {
+            SCOPED_TRACE (testing::Message() << f << " Hz at " << rate << " Hz");
+            expectNoPitch (detect (tones::sine (f, rate, 4096), rate));
+            expectNoPitch (detect (tones::harmonicTone (f, rate, 4096, { 1, 0.5, 0.3 }, { 0, 1, 2 }, 0.45 * rate), rate));
+        }
+
+    expectNoPitch (detect (tones::sine (1700.0, 12000.0, 4096), 12000.0));
+    expectNoPitch (detect (tones::sine (2800.0, 12000.0, 4096), 12000.0));
+}
+
 TEST (PitchDetector, HarmonicRichTonesReadAtTheirFundamental)
 {
     struct Recipe

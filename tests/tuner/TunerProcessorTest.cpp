@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace
@@ -266,3 +267,22 @@ TEST (TunerThread, TheTapPathNeitherAllocatesNorLocks)
     expectRealtimeSafe (total);
 }
 } // namespace
+
+// A sample that the input trim lifts beyond the float range used to leave the tap's filters NaN,
+// and the tuner silent until the next prepare.
+TEST (TunerCapture, AnOverflowingSampleDoesNotSilenceTheTuner)
+{
+    SteppedTuner tuner;
+    tuner.prepare (48000.0);
+    testutil::setPlain (*tuner.processor, "input", 24.0f);
+    tuner.processor->tunerOpen = true;
+
+    tuner.play (0.1, 48000.0, [] (int, long long i, double) { return i == 100 ? std::numeric_limits<float>::max() : 0.0f; });
+    tuner.readings.clear();
+    tuner.play (1.0, 48000.0, [] (int, long long i, double rate) { return testutil::sine (110.0, rate, i, 0.01f); });
+
+    ASSERT_FALSE (tuner.readings.empty());
+    const auto& last = tuner.readings.back();
+    EXPECT_NEAR (tones::centsBetween (last.frequency, 110.0), 0.0, 1.0);
+    EXPECT_GT (last.confidence, 0.88);
+}

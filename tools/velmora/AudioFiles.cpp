@@ -1,9 +1,45 @@
 #include "AudioFiles.h"
 
 #include "compat/JuceCompat.h"
+#include "presets/StoredFiles.h"
 
 namespace velmora::cli
 {
+namespace
+{
+constexpr int readBackBlockSize = 65536;
+
+juce::StringArray extensionsOf (const juce::String& formatName)
+{
+    for (int i = 0; i < audioFormats().getNumKnownFormats(); ++i)
+        if (audioFormats().getKnownFormat (i)->getFormatName() == formatName)
+            return audioFormats().getKnownFormat (i)->getFileExtensions();
+    return {};
+}
+
+// Whether the file holds the expected frames and every one of them decodes, read in blocks.
+bool readsBackComplete (juce::AudioFormat& format, const juce::File& file, int numChannels, juce::int64 numFrames)
+{
+    // Through the format itself: the temporary file's name has no audio extension.
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+        return false;
+
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream.release(), true));
+    if (reader == nullptr || (int) reader->numChannels != numChannels || reader->lengthInSamples != numFrames)
+        return false;
+
+    juce::AudioBuffer<float> block (numChannels, readBackBlockSize);
+    for (juce::int64 start = 0; start < numFrames; start += readBackBlockSize)
+    {
+        const auto n = (int) std::min<juce::int64> (readBackBlockSize, numFrames - start);
+        if (! reader->read (&block, 0, n, start, true, true))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 juce::AudioFormatManager& audioFormats()
 {
     static juce::AudioFormatManager manager;
@@ -18,7 +54,7 @@ juce::AudioFormatManager& audioFormats()
     return manager;
 }
 
-std::unique_ptr<LoadedAudio> readAudioFile (const juce::File& file, juce::String& error)
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, juce::String& error)
 {
     if (! file.existsAsFile())
     {
@@ -45,44 +81,34 @@ std::unique_ptr<LoadedAudio> readAudioFile (const juce::File& file, juce::String
         error = file.getFileName() + " has " + juce::String (channels) + " channels; only mono and stereo are supported";
         return nullptr;
     }
-    if (reader->sampleRate <= 0.0 || reader->lengthInSamples < 0 || reader->lengthInSamples > std::numeric_limits<int>::max())
+    if (reader->sampleRate <= 0.0 || reader->lengthInSamples < 0)
     {
         error = file.getFileName() + " has an unsupported sample rate or length";
         return nullptr;
     }
-
-    auto audio = std::make_unique<LoadedAudio>();
-    audio->sampleRate = reader->sampleRate;
-    audio->bitsPerSample = (int) reader->bitsPerSample;
-    audio->floatingPoint = reader->usesFloatingPointData;
-    audio->formatName = reader->getFormatName();
-    audio->metadata = reader->metadataValues;
-    audio->samples.setSize (channels, (int) reader->lengthInSamples);
-
-    if (! reader->read (&audio->samples, 0, (int) reader->lengthInSamples, 0, true, true))
-    {
-        error = "cannot read the audio data of " + file.getFileName();
-        return nullptr;
-    }
-    return audio;
+    return reader;
 }
 
-bool writeAudioFileAtomically (const juce::File& target, const LoadedAudio& layout,
-                               const juce::AudioBuffer<float>& samples, int bitsPerSample, juce::String& error)
+AudioFileReplacement::AudioFileReplacement() = default;
+
+AudioFileReplacement::~AudioFileReplacement()
 {
-    auto* format = audioFormats().findFormatForFileExtension (target.getFileExtension());
-    if (format == nullptr || format->getFormatName() != layout.formatName)
+    writer.reset(); // closes the temporary file before it is deleted
+}
+
+bool AudioFileReplacement::open (const juce::File& targetFile, const juce::AudioFormatReader& source, int bitsPerSample, juce::String& error)
+{
+    target = targetFile;
+    const auto formatName = source.getFormatName();
+    format = audioFormats().findFormatForFileExtension (target.getFileExtension());
+    if (format == nullptr || format->getFormatName() != formatName)
     {
-        juce::StringArray extensions;
-        for (int i = 0; i < audioFormats().getNumKnownFormats(); ++i)
-            if (audioFormats().getKnownFormat (i)->getFormatName() == layout.formatName)
-                extensions = audioFormats().getKnownFormat (i)->getFileExtensions();
-        error = "the output must be a " + layout.formatName + " file like the input (" + extensions.joinIntoString (", ") + ")";
+        error = "the output must be a " + formatName + " file like the input (" + extensionsOf (formatName).joinIntoString (", ") + ")";
         return false;
     }
     if (! format->getPossibleBitDepths().contains (bitsPerSample))
     {
-        error = layout.formatName + " cannot be written with " + juce::String (bitsPerSample) + "-bit samples";
+        error = formatName + " cannot be written with " + juce::String (bitsPerSample) + "-bit samples";
         return false;
     }
     if (target.isDirectory())
@@ -96,41 +122,52 @@ bool writeAudioFileAtomically (const juce::File& target, const LoadedAudio& layo
         return false;
     }
 
-    juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+    temp = velmora::makeTemporaryFileBeside (target);
+    auto stream = temp->getFile().createOutputStream();
+    if (stream == nullptr || stream->failedToOpen())
     {
-        auto stream = temp.getFile().createOutputStream();
-        if (stream == nullptr || stream->failedToOpen())
-        {
-            error = "cannot write " + target.getFullPathName() + ": the folder is not writable";
-            return false;
-        }
-
-        auto writer = compat::createAudioWriter (*format, std::move (stream), layout.sampleRate,
-                                                 samples.getNumChannels(), bitsPerSample, layout.metadata);
-        if (writer == nullptr)
-        {
-            error = "cannot create a " + layout.formatName + " writer for this layout";
-            return false;
-        }
-        if (! writer->writeFromAudioSampleBuffer (samples, 0, samples.getNumSamples()))
-        {
-            error = "cannot write " + target.getFullPathName() + ": writing failed";
-            return false;
-        }
-        // The header is completed when the writer closes.
+        error = "cannot write " + target.getFullPathName() + ": the folder is not writable";
+        return false;
     }
 
+    numChannels = (int) source.numChannels;
+    writer = compat::createAudioWriter (*format, std::move (stream), source.sampleRate, numChannels, bitsPerSample, source.metadataValues);
+    if (writer == nullptr)
+    {
+        error = "cannot create a " + formatName + " writer for this layout";
+        return false;
+    }
+    return true;
+}
+
+bool AudioFileReplacement::write (const juce::AudioBuffer<float>& block, juce::String& error)
+{
+    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples()))
+    {
+        error = "cannot write " + target.getFullPathName() + ": writing failed";
+        return false;
+    }
+    framesWritten += block.getNumSamples();
+    return true;
+}
+
+bool AudioFileReplacement::commit (juce::String& error)
+{
+    if (writer == nullptr)
+    {
+        error = "cannot write " + target.getFullPathName() + ": writing failed";
+        return false;
+    }
+    writer.reset(); // completes the header
+
     // Only a file that reads back complete may replace the target.
-    juce::String readBackError;
-    auto check = readAudioFile (temp.getFile(), readBackError);
-    if (check == nullptr || check->samples.getNumSamples() != samples.getNumSamples()
-        || check->samples.getNumChannels() != samples.getNumChannels())
+    if (! readsBackComplete (*format, temp->getFile(), numChannels, framesWritten))
     {
         error = "cannot write " + target.getFullPathName() + ": the written file is incomplete (disk full?)";
         return false;
     }
 
-    if (! temp.overwriteTargetFileWithTemporary())
+    if (! temp->overwriteTargetFileWithTemporary())
     {
         error = "cannot replace " + target.getFullPathName();
         return false;

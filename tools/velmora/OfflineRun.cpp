@@ -20,29 +20,32 @@ bool prepareForFile (VelmoraProcessor& processor, int numChannels, double sample
     return true;
 }
 
-void processInBlocks (VelmoraProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize,
-                      const std::function<void (juce::int64)>& afterBlock)
+bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& reader, int blockSize,
+                          const BlockCallback& beforeBlock, const BlockCallback& afterBlock)
 {
-    const int channels = audio.getNumChannels();
+    const auto channels = (int) reader.numChannels;
+    const auto total = reader.lengthInSamples;
     juce::AudioBuffer<float> block (channels, blockSize);
     juce::MidiBuffer midi;
 
-    for (int start = 0; start < audio.getNumSamples(); start += blockSize)
+    for (juce::int64 start = 0; start < total; start += blockSize)
     {
-        const int n = std::min (blockSize, audio.getNumSamples() - start);
+        const auto n = (int) std::min<juce::int64> (blockSize, total - start);
         // A view of exactly n frames, like a host's shorter last block.
         juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, n);
-        for (int c = 0; c < channels; ++c)
-            view.copyFrom (c, 0, audio, c, start, n);
+        if (! reader.read (&view, 0, n, start, true, true))
+            return false;
+
+        const auto done = start + n;
+        if (beforeBlock && ! beforeBlock (view, done))
+            return false;
 
         processor.processBlock (view, midi);
 
-        for (int c = 0; c < channels; ++c)
-            audio.copyFrom (c, start, view, c, 0, n);
-
-        if (afterBlock)
-            afterBlock (start + n);
+        if (afterBlock && ! afterBlock (view, done))
+            return false;
     }
+    return true;
 }
 
 double gainToDbfs (double gain)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
 
@@ -11,10 +11,14 @@ namespace velmora::cli
 // Configures the processor's buses for a mono or stereo file and prepares it.
 bool prepareForFile (VelmoraProcessor& processor, int numChannels, double sampleRate, int blockSize);
 
-// Runs audio through the processor in place, block by block, as a host would. afterBlock is
-// called with the frame index just past each block.
-void processInBlocks (VelmoraProcessor& processor, juce::AudioBuffer<float>& audio, int blockSize,
-                      const std::function<void (juce::int64 framesDone)>& afterBlock);
+// Called with each block of exactly the frames it holds, and the frame index just past it.
+using BlockCallback = std::function<bool (const juce::AudioBuffer<float>& block, juce::int64 framesDone)>;
+
+// Reads the file block by block and runs each block through the processor as a host would:
+// beforeBlock sees the input, afterBlock the output. Stops with false when a block cannot be
+// read or a callback returns false. Memory does not grow with the length of the file.
+bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& reader, int blockSize,
+                          const BlockCallback& beforeBlock, const BlockCallback& afterBlock);
 
 double gainToDbfs (double gain);
 } // namespace velmora::cli

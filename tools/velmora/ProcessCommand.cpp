@@ -124,12 +124,14 @@ int runProcessCommand (const juce::StringArray& args, Console& console)
         return fail ("IN and OUT are the same file; choose another output");
 
     juce::String error;
-    auto audio = readAudioFile (options.input, error);
-    if (audio == nullptr)
+    const auto reader = openAudioFile (options.input, error);
+    if (reader == nullptr)
         return fail (error);
 
-    const int bits = options.floatOutput ? 32 : audio->bitsPerSample;
-    if (options.floatOutput && audio->formatName != juce::WavAudioFormat().getFormatName())
+    const auto formatName = reader->getFormatName();
+    const int channels = (int) reader->numChannels;
+    const int bits = options.floatOutput ? 32 : (int) reader->bitsPerSample;
+    if (options.floatOutput && formatName != juce::WavAudioFormat().getFormatName())
         return fail ("--float is only available for WAV files");
 
     VelmoraProcessor processor;
@@ -144,28 +146,42 @@ int runProcessCommand (const juce::StringArray& args, Console& console)
         apply (processor, *assignment);
     }
 
-    if (! prepareForFile (processor, audio->samples.getNumChannels(), audio->sampleRate, options.blockSize))
+    if (! prepareForFile (processor, channels, reader->sampleRate, options.blockSize))
         return fail ("the processor refused the file's channel layout");
 
-    const double inputPeak = audio->samples.getMagnitude (0, audio->samples.getNumSamples());
-    const auto total = (juce::int64) audio->samples.getNumSamples();
-    Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * audio->sampleRate), "processing");
-    double maxGainReduction = 0.0;
+    AudioFileReplacement output;
+    if (! output.open (options.output, *reader, bits, error))
+        return fail (error);
 
-    processInBlocks (processor, audio->samples, options.blockSize, [&] (juce::int64 done)
+    const auto total = reader->lengthInSamples;
+    Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * reader->sampleRate), "processing");
+    double inputPeak = 0.0, outputPeak = 0.0, maxGainReduction = 0.0;
+
+    const auto measureInput = [&] (const juce::AudioBuffer<float>& block, juce::int64)
     {
+        inputPeak = std::max (inputPeak, (double) block.getMagnitude (0, block.getNumSamples()));
+        return true;
+    };
+    const auto measureAndWrite = [&] (const juce::AudioBuffer<float>& block, juce::int64 done)
+    {
+        outputPeak = std::max (outputPeak, (double) block.getMagnitude (0, block.getNumSamples()));
         maxGainReduction = std::max (maxGainReduction, (double) processor.gainReductionDb.load());
         progress.update (done, total);
-    });
+        return output.write (block, error);
+    };
+
+    error.clear();
+    const bool ran = processFileInBlocks (processor, *reader, options.blockSize, measureInput, measureAndWrite);
     const double finalGainReduction = processor.gainReductionDb.load();
     processor.releaseResources();
 
-    const double outputPeak = audio->samples.getMagnitude (0, audio->samples.getNumSamples());
-    if (! writeAudioFileAtomically (options.output, *audio, audio->samples, bits, error))
+    if (! ran)
+        return fail (error.isNotEmpty() ? error : "cannot read the audio data of " + options.input.getFileName());
+    if (! output.commit (error))
         return fail (error);
 
-    console.out << "wrote " << options.output.getFullPathName() << " (" << audio->formatName << ", "
-                << audio->samples.getNumChannels() << " ch, " << audio->sampleRate << " Hz, " << bits << "-bit"
+    console.out << "wrote " << options.output.getFullPathName() << " (" << formatName << ", "
+                << channels << " ch, " << reader->sampleRate << " Hz, " << bits << "-bit"
                 << (options.floatOutput ? " float" : "") << ")\n"
                 << "input peak:            " << dbfsText (inputPeak) << "\n"
                 << "output peak:           " << dbfsText (outputPeak) << "\n"

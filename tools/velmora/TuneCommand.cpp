@@ -116,9 +116,11 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
     };
 
     juce::String error;
-    auto audio = readAudioFile (juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]), error);
-    if (audio == nullptr)
+    const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
+    const auto reader = openAudioFile (input, error);
+    if (reader == nullptr)
         return fail (error);
+    const double sampleRate = reader->sampleRate;
 
     VelmoraProcessor processor;
     if (referenceText.isNotEmpty())
@@ -131,7 +133,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
     const double reference = processor.getRawValue (velmora::Param::reference);
 
     constexpr int blockSize = 512;
-    if (! prepareForFile (processor, audio->samples.getNumChannels(), audio->sampleRate, blockSize))
+    if (! prepareForFile (processor, (int) reader->numChannels, sampleRate, blockSize))
         return fail ("the processor refused the file's channel layout");
 
     // Drive the analysis ourselves in audio time instead of racing the real-time thread.
@@ -145,14 +147,14 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
     TunerDisplay display;
     double nextTickMs = 0.0;
     int readings = 0;
-    const auto total = (juce::int64) audio->samples.getNumSamples();
-    Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * audio->sampleRate), "tuning");
+    const auto total = reader->lengthInSamples;
+    Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * sampleRate), "tuning");
 
     console.out << header (csv);
     // Blocks of 512 frames push far fewer than one hop of capture samples, so no reading is missed.
-    processInBlocks (processor, audio->samples, blockSize, [&] (juce::int64 framesDone)
+    const bool ran = processFileInBlocks (processor, *reader, blockSize, nullptr, [&] (const juce::AudioBuffer<float>&, juce::int64 framesDone)
     {
-        audioTimeMs = 1000.0 * (double) framesDone / audio->sampleRate;
+        audioTimeMs = 1000.0 * (double) framesDone / sampleRate;
         const bool published = tuner.runAnalysisStep();
 
         // The panel's own refresh ticks, in audio time.
@@ -171,11 +173,15 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
             ++readings;
         }
         progress.update (framesDone, total);
+        return true;
     });
 
     processor.tunerOpen = false;
     processor.releaseResources();
     tuner.setClock (nullptr); // back to the real clock before audioTimeMs goes away
+
+    if (! ran)
+        return fail ("cannot read the audio data of " + input.getFileName());
 
     if (readings == 0 && ! csv)
         console.out << "(no readings: the tuner needs about 0.35 s of audio for its first one)\n";
