@@ -6,8 +6,10 @@
 #
 #   scripts/mingw-deps.sh      prints the install prefix as its last line
 #
-# The prefix is cached in VELMORA_MINGW_DEPS_CACHE (default ~/.cache/velmora-mingw-deps), keyed
-# by the source versions, the compiler and this script, so later runs and fresh clones reuse it.
+# The prefix is cached in VELMORA_MINGW_DEPS_CACHE (default ~/.cache/velmora-mingw-deps), so
+# later runs and fresh clones reuse it; it is rebuilt when its key (the source versions, the
+# compiler and this script) changes. Its path stays the same, so that compiler caches keep their
+# hits for everything whose headers did not change.
 # Needs the packages of `install-deps.sh windows`.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -88,9 +90,9 @@ fi
 key="$( { echo "png $png_versions jpeg $jpeg_versions flac $flac_versions gtest $gtest_version"
           echo "compiler $compiler"
           cat "${BASH_SOURCE[0]}" "$toolchain"; } | sha256sum | cut -c1-16)"
-prefix="$cache_root/$key"
+prefix="$cache_root/x86_64-w64-mingw32"
 
-if [[ -f "$prefix/.complete" ]]; then
+if [[ -f "$prefix/.key" && "$(cat "$prefix/.key")" == "$key" ]]; then
     log "Cross-built dependencies (cached): $prefix"
     echo "$prefix"
     exit 0
@@ -168,11 +170,9 @@ if grep -q '__RPCNDR_H__' "$jconfig"; then
     exit 1
 fi
 
-touch "$staging/.complete"
+echo "$key" >"$staging/.key"
 rm -rf "$prefix"
 mv "$staging" "$prefix"
 rm -rf "$work"
-# Builds for other versions (or an older recipe) are of no more use.
-find "$cache_root" -mindepth 1 -maxdepth 1 -type d ! -path "$prefix" -exec rm -rf {} +
 log "Cross-built dependencies: $prefix"
 echo "$prefix"
