@@ -8,8 +8,13 @@ if(VELMORA_JUCE_DIR)
     add_subdirectory("${VELMORA_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
     set(VELMORA_SYSTEM_JUCE OFF)
 else()
-    # The package's version check is exact, so ask for no version.
-    find_package(JUCE CONFIG REQUIRED)
+    # The package's version check is exact, so ask for no version. Cross-compiling, the package
+    # belongs to the build machine (see the toolchain file), outside the target's find root.
+    if(CMAKE_CROSSCOMPILING)
+        find_package(JUCE CONFIG REQUIRED NO_CMAKE_FIND_ROOT_PATH PATHS ${VELMORA_BUILD_MACHINE_PACKAGES})
+    else()
+        find_package(JUCE CONFIG REQUIRED)
+    endif()
     set(VELMORA_SYSTEM_JUCE ON)
 endif()
 
@@ -20,6 +25,25 @@ message(STATUS "Velmora: building against JUCE from ${JUCE_MODULES_DIR}")
 if(VELMORA_SYSTEM_JUCE AND NOT WIN32)
     find_package(PkgConfig REQUIRED)
     pkg_check_modules(VELMORA_FLAC REQUIRED IMPORTED_TARGET flac)
+endif()
+
+# Cross-built for Windows with mingw-w64, Debian's JUCE still expects zlib, libpng, libjpeg and
+# libFLAC from the system, which its CMake package only arranges on Linux. They come from the
+# static cross-built dependencies (scripts/mingw-deps.sh, found through the toolchain file).
+if(VELMORA_SYSTEM_JUCE AND MINGW)
+    set(ZLIB_USE_STATIC_LIBS ON)
+    find_package(ZLIB REQUIRED)
+    find_package(PNG REQUIRED)
+    find_package(JPEG REQUIRED)
+    # FLAC's own package config insists on Ogg, which this build leaves out.
+    find_path(VELMORA_FLAC_INCLUDE_DIR FLAC/stream_decoder.h REQUIRED)
+    find_library(VELMORA_FLAC_LIBRARY FLAC REQUIRED)
+    add_library(velmora_mingw_system_libraries INTERFACE)
+    target_include_directories(velmora_mingw_system_libraries SYSTEM INTERFACE "${VELMORA_FLAC_INCLUDE_DIR}")
+    # Without it FLAC's headers declare the functions as imported from a DLL.
+    target_compile_definitions(velmora_mingw_system_libraries INTERFACE FLAC__NO_DLL)
+    target_link_libraries(velmora_mingw_system_libraries INTERFACE
+        PNG::PNG JPEG::JPEG "${VELMORA_FLAC_LIBRARY}" ZLIB::ZLIB)
 endif()
 
 set(VELMORA_JUCE_MODULES
@@ -91,6 +115,9 @@ function(velmora_add_juce_library name)
     endif()
     if(TARGET PkgConfig::VELMORA_FLAC)
         target_link_libraries(${name} PUBLIC PkgConfig::VELMORA_FLAC)
+    endif()
+    if(TARGET velmora_mingw_system_libraries)
+        target_link_libraries(${name} PUBLIC velmora_mingw_system_libraries)
     endif()
 endfunction()
 

@@ -2,6 +2,8 @@
 # Installs the Debian (bookworm) packages Velmora needs.
 #   install-deps.sh build   - what building the plug-in needs
 #   install-deps.sh test    - plus the tests, benchmarks, sanitizer and fuzzing toolchain
+#   install-deps.sh windows - the Windows cross build (mingw-w64), Wine to test it, and what
+#                             scripts/mingw-deps.sh needs to build the dependencies from source
 set -euo pipefail
 
 profile="${1:-build}"
@@ -16,6 +18,11 @@ packages=(
 if [[ "$profile" == "test" ]]; then
     # locales: the tests run the state and preset code under a comma-decimal locale.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm locales)
+fi
+if [[ "$profile" == "windows" ]]; then
+    packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+               libz-mingw-w64-dev googletest dpkg-dev xz-utils
+               wine wine64 fonts-wine xvfb xauth x11-apps imagemagick python3)
 fi
 test_locale="de_DE.UTF-8"
 
@@ -35,8 +42,10 @@ if (( ${#missing[@]} == 0 )); then
     echo "All required packages are installed."
 else
     echo "Installing: ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # Another apt may be running on the same machine: wait for its lock rather than fail.
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        --no-install-recommends "${missing[@]}"
 fi
 
 # Generated once; locale -a lists it as de_DE.utf8.

@@ -2,7 +2,8 @@
 # Builds and runs every test: a Release configuration (unit tests, the hosted-VST3 test and the
 # benchmarks' build), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
 # with clang, plus a bounded fuzzing run of the state and preset parsers (VELMORA_FUZZ_SECONDS
-# per harness, default 60). Exits non-zero on any failure.
+# per harness, default 60), and last the Windows build, cross-compiled and tested under Wine
+# (scripts/test-windows.sh; VELMORA_WINDOWS_TESTS=0 leaves it out). Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -47,5 +48,10 @@ unset TSAN_OPTIONS
 echo "== Fuzzing the session state and preset loading (${VELMORA_FUZZ_SECONDS:-60} s each) =="
 VELMORA_FUZZ_BUILD_DIR="$asan_dir" VELMORA_FUZZ_CONFIGURE=0 VELMORA_FUZZ_JOBS="$jobs" \
     "$repo_root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-60}"
+
+if [[ "${VELMORA_WINDOWS_TESTS:-1}" != "0" ]]; then
+    echo "== Windows (x64) build, cross-compiled with mingw-w64 and tested under Wine =="
+    VELMORA_LINUX_BUILD_DIR="$release_dir" "$repo_root/scripts/test-windows.sh"
+fi
 
 echo "All tests passed."

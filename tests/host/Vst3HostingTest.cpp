@@ -39,8 +39,8 @@ protected:
         ASSERT_NE (vst3, nullptr);
 
         juce::OwnedArray<juce::PluginDescription> found;
-        vst3->findAllTypesForFile (found, VELMORA_VST3_BUNDLE);
-        ASSERT_EQ (found.size(), 1) << VELMORA_VST3_BUNDLE;
+        vst3->findAllTypesForFile (found, VELMORA_VST3_PLUGIN_FILE);
+        ASSERT_EQ (found.size(), 1) << VELMORA_VST3_PLUGIN_FILE;
         description = *found[0];
 
         juce::String error;

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows artefacts (scripts/build-windows.sh) and tests them under Wine,
+# headless, on a private Xvfb display:
+#   1. the VST3 module exports exactly GetPluginFactory, InitDll and ExitDll;
+#   2. the cross-built test that hosts the VST3 (tests/host) loads Velmora.vst3: identity, the
+#      sixteen parameters, audio through it, a state round trip;
+#   3. velmora.exe processes a take with non-default settings and its output is bit-identical
+#      to the Linux tool's (VELMORA_WINDOWS_TOLERANCE_DB=-120, say, accepts differences up to
+#      that level instead);
+#   4. the Standalone app starts and shows the editor (a screenshot, checked at fixed points).
+# Exits non-zero on any failure. The results are kept in <Windows build folder>/test-output.
+#
+# Environment: VELMORA_WINDOWS_BUILD_DIR (default build/windows),
+#              VELMORA_LINUX_BUILD_DIR (the native build whose velmora tool is the reference,
+#              default build/test-release; configured and built here when missing).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+build_dir="${VELMORA_WINDOWS_BUILD_DIR:-$repo_root/build/windows}"
+linux_dir="${VELMORA_LINUX_BUILD_DIR:-$repo_root/build/test-release}"
+export VELMORA_WINDOWS_BUILD_DIR="$build_dir"
+
+VELMORA_WINDOWS_EXTRA_TARGETS=host_tests "$repo_root/scripts/build-windows.sh"
+
+dist="$build_dir/Velmora-win64"
+vst3_dll="$dist/Velmora.vst3/Contents/x86_64-win/Velmora.vst3"
+out="$build_dir/test-output"
+rm -rf "$out"
+mkdir -p "$out"
+
+failures=()
+fail() { echo "!! $*" >&2; failures+=("$*"); }
+
+# ImageMagick's convert, by its Debian path (another `convert` may come first on PATH).
+convert=/usr/bin/convert
+
+# --- Wine, on a private headless X display ---------------------------------------------------
+export WINEPREFIX="$build_dir/wine"
+export WINEDEBUG=-all
+export WINEARCH=win64
+# No Mono or Gecko: nothing here needs .NET or a browser, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+xvfb_pid=""
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+display_file="$out/xvfb-display"
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$display_file" 2>"$out/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [[ -s "$display_file" ]] && break
+    sleep 0.1
+done
+if [[ ! -s "$display_file" ]]; then
+    echo "Xvfb did not start:" >&2
+    cat "$out/xvfb.log" >&2
+    exit 1
+fi
+export DISPLAY=":$(cat "$display_file")"
+
+if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+    echo "== Creating the Wine prefix $WINEPREFIX"
+    timeout 300 wineboot -i >"$out/wineboot.log" 2>&1
+    timeout 300 wineserver -w
+fi
+winpath() { echo "Z:${1//\//\\}"; }
+
+# --- 1. The module's exports -------------------------------------------------------------------
+echo "== Exports of $vst3_dll"
+exports="$(x86_64-w64-mingw32-objdump -p "$vst3_dll" |
+           awk '/^\[Ordinal\/Name Pointer\] Table/ { table = 1; next }
+                table && /^\t\[/ { print $NF; next }
+                { table = 0 }' | sort | tr '\n' ' ')"
+echo "   $exports"
+if [[ "$exports" != "ExitDll GetPluginFactory InitDll " ]]; then
+    fail "the VST3 module exports '$exports', not exactly ExitDll GetPluginFactory InitDll"
+fi
+
+# Nothing but Windows' own DLLs may be needed beside the programs: the compiler's runtime and the
+# libraries are linked statically.
+for binary in "$vst3_dll" "$dist/Velmora.exe" "$dist/cli/velmora.exe"; do
+    imports="$(x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ { print $3 }' | tr '\n' ' ')"
+    if grep -Eiq '(^| )(lib[^ ]*|zlib1)\.dll' <<<"$imports"; then
+        fail "$(basename "$binary") needs DLLs that Windows does not have: $imports"
+    fi
+done
+
+# --- 2. Hosting the Windows VST3 -------------------------------------------------------------
+echo "== Hosting Velmora.vst3 under Wine (tests/host, cross-built)"
+if ! timeout 600 wine "$build_dir/tests/host/host_tests.exe" \
+        --gtest_output="xml:$(winpath "$out/host_tests.xml")" 2>&1 | tr -d '\r' | tee "$out/host_tests.log"; then
+    fail "the hosting test failed under Wine"
+fi
+# wine's exit status is the program's; make sure the tests ran at all.
+if ! grep -q '^\[  PASSED  \] [1-9]' "$out/host_tests.log"; then
+    fail "the hosting test did not report passing tests"
+fi
+
+# --- 3. The offline tool against the Linux build --------------------------------------------
+echo "== velmora.exe against the Linux velmora"
+if [[ ! -f "$linux_dir/CMakeCache.txt" ]]; then
+    cmake -S "$repo_root" -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra_cmake_args[@]}"
+fi
+cmake --build "$linux_dir" --parallel "$jobs" --target velmora
+
+settings=(--set input=3 --set output=-2 --set threshold=-42 --set speed=35 --set gateMode=Smooth
+          --set lowHz=95 --set "lowSlope=24 dB/oct" --set mudHz=280 --set mudDb=-4.5
+          --set highHz=7200 --set "highSlope=48 dB/oct")
+python3 "$repo_root/scripts/wavtool.py" make-di "$out/take.wav"
+"$linux_dir/bin/velmora" process "$out/take.wav" "$out/linux.wav" --float "${settings[@]}" >"$out/linux-tool.log"
+if ! timeout 300 wine "$dist/cli/velmora.exe" process "$(winpath "$out/take.wav")" "$(winpath "$out/windows.wav")" \
+        --float "${settings[@]}" >"$out/windows-tool.log" 2>&1; then
+    fail "velmora.exe process failed: $(tr -d '\r' <"$out/windows-tool.log")"
+elif ! python3 "$repo_root/scripts/wavtool.py" compare "$out/linux.wav" "$out/windows.wav" \
+        ${VELMORA_WINDOWS_TOLERANCE_DB:+--tolerance-db "$VELMORA_WINDOWS_TOLERANCE_DB"} | tee "$out/compare.txt"; then
+    fail "velmora.exe's output differs from the Linux tool's: $(cat "$out/compare.txt")"
+fi
+
+# --- 4. The Standalone app's window ------------------------------------------------------------
+echo "== Standalone Velmora.exe under Xvfb"
+# A fresh start: no window position or audio settings left from an earlier run.
+rm -rf "$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Velmora"
+wine "$dist/Velmora.exe" >"$out/standalone.log" 2>&1 &
+standalone_pid=$!
+shown=0
+for _ in $(seq 60); do
+    sleep 1
+    if ! kill -0 "$standalone_pid" 2>/dev/null; then
+        break
+    fi
+    xwd -root -silent >"$out/standalone.xwd" || continue
+    "$convert" xwd:"$out/standalone.xwd" -depth 8 ppm:"$out/standalone.ppm" 2>/dev/null || continue
+    if python3 "$repo_root/scripts/check-editor-shot.py" "$out/standalone.ppm" >"$out/standalone-check.txt" 2>&1; then
+        shown=1
+        break
+    fi
+done
+"$convert" xwd:"$out/standalone.xwd" "$out/standalone.png" 2>/dev/null || true
+rm -f "$out/standalone.xwd" "$out/standalone.ppm"
+cat "$out/standalone-check.txt" 2>/dev/null | sed 's/^/   /' || true
+if [[ "$shown" != 1 ]]; then
+    fail "the Standalone app did not show the editor (last screenshot: $out/standalone.png)"
+else
+    echo "   the editor shows (screenshot: $out/standalone.png)"
+fi
+kill "$standalone_pid" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+
+if (( ${#failures[@]} )); then
+    echo
+    echo "Windows tests: ${#failures[@]} failed:"
+    printf '  - %s\n' "${failures[@]}"
+    exit 1
+fi
+echo "Windows tests passed."
