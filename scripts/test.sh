@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: a Release configuration (unit tests, the hosted-VST3 test and the
 # benchmarks' build), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
-# with clang, plus a bounded fuzzing run of the state and preset parsers (VELMORA_FUZZ_SECONDS
+# with clang, the state, preset and tuner suites under ThreadSanitizer, a bounded fuzzing run of the state and preset parsers (VELMORA_FUZZ_SECONDS
 # per harness, default 60), and last the Windows build, cross-compiled and tested under Wine
 # (scripts/test-windows.sh; VELMORA_WINDOWS_TESTS=0 leaves it out). Exits non-zero on any failure.
 set -euo pipefail
