@@ -27,10 +27,10 @@ public:
         return true;
     }
 
-    // The raw value when it is finite, else the last finite one.
-    float read (std::size_t index, float raw) noexcept
+    // The raw value when it is finite, else the last finite one (fed by remember on every change).
+    float read (std::size_t index, float raw) const noexcept
     {
-        return remember (index, raw) ? raw : last[index].load (std::memory_order_relaxed);
+        return std::isfinite (raw) ? raw : last[index].load (std::memory_order_relaxed);
     }
 
     float lastFinite (std::size_t index) const noexcept { return last[index].load (std::memory_order_relaxed); }

@@ -65,6 +65,17 @@ double parabolicOffset (const double* d, int lag) noexcept
     return std::clamp (parabolicVertex (d, lag), -1.0, 1.0);
 }
 
+// The lag of the deepest d' within two lags of the centre (never below lag 2); ties keep the
+// centre, then the lower lag.
+int deepestLagNear (const double* d, int centre) noexcept
+{
+    int best = centre;
+    for (int lag = std::max (centre - 2, 2); lag <= centre + 2; ++lag)
+        if (d[lag] < d[best])
+            best = lag;
+    return best;
+}
+
 // True when d' dips deeply at a lag shorter than the shortest period in range. Such a tone lies
 // above the range, and the threshold search would otherwise find a multiple of its period and
 // report a note an octave or more below it. In-range tones, harmonics and all, have no dip there
@@ -216,10 +227,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         if (centre - 3 < minLag)
             continue;
 
-        int best = centre;
-        for (int lag = centre - 2; lag <= centre + 2; ++lag)
-            if (d[lag] < d[best])
-                best = lag;
+        const int best = deepestLagNear (d, centre);
 
         if (d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < subMultipleThreshold
             && d[best] < d[tau] + subMultipleMargin)
@@ -247,10 +255,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         if (centre + 3 >= maxLag)
             break;
 
-        int best = centre;
-        for (int lag = std::max (centre - 2, 2); lag <= centre + 2; ++lag)
-            if (d[lag] < d[best])
-                best = lag;
+        const int best = deepestLagNear (d, centre);
 
         const double offset = parabolicOffset (d, best);
         if (d[best] < refineThreshold)
@@ -277,10 +282,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
             if (centre - 3 < minLag)
                 break;
 
-            int best = centre;
-            for (int lag = centre - 2; lag <= centre + 2; ++lag)
-                if (d[lag] < d[best])
-                    best = lag;
+            const int best = deepestLagNear (d, centre);
             if (d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < commonPeriodThreshold
                 && (chosen == 0 || d[best] < d[chosen]))
                 chosen = best;
