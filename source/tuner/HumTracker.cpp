@@ -10,7 +10,11 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr double mainsToleranceHz = 0.25;  // how far the grid frequency may stray from 50 or 60 Hz
-constexpr double humShare = 0.7;           // share of the window's power the hum must explain to be learned
+// Share of the window's power the hum must explain to be learned: it stands about 10 dB above
+// everything else. The tail of a note near a hum harmonic (a note at three times the mains
+// frequency) leaks into the fit and pulls its frequency; a model learned from it leaves a residue
+// that reads as a note at the mains frequency.
+constexpr double humShare = 0.9;
 constexpr double lowHarmonicShare = 0.2;   // share of the hum's power at 1x or 2x the mains frequency
 constexpr double steadyDb = 0.3;           // level change between windows of a steady background
 constexpr double steadyHalvesDb = 0.5;     // hum level difference between the halves of one window
@@ -18,6 +22,13 @@ constexpr double maxRiseOverModel = 4.0;   // power ratio: above this a window i
 constexpr double humHzUncertainty = 0.001;  // of a freshly learned frequency
 constexpr double driftHzPerSecond = 0.001;  // added uncertainty per second since then
 constexpr double maxModelAgeSeconds = 60.0;
+// A grid's frequency moves by hundredths of a hertz over seconds. A fit that strays further from
+// the hum's settled frequency is a note's tail pulling it, not the hum. The settled frequency
+// follows the learned fits slowly, so one such fit that slips through does not shut out the
+// true hum after it.
+constexpr double relearnToleranceHz = 0.03;
+constexpr double relearnDriftHzPerSecond = 0.01;
+constexpr double settleRate = 0.25;
 
 double levelDb (double power) noexcept { return 10.0 * std::log10 (power + 1.0e-20); }
 } // namespace
@@ -35,6 +46,7 @@ void HumTracker::reset() noexcept
 {
     modelValid = false;
     modelHz = 0.0;
+    settledHz = 0.0;
     modelHarmonics = 0;
     modelRe.fill (0.0);
     modelIm.fill (0.0);
@@ -147,9 +159,12 @@ HumTracker::Result HumTracker::process (const float* x, float* out, int count, d
 
         const bool steady = std::abs (result.rawLevelDb - previousRawDb) < steadyDb;
         const bool quietEnough = modelValid && fit.power <= maxRiseOverModel * modelPower;
-        if (fit.locked && fit.power >= humShare * variance && low >= lowHarmonicShare * fit.power && fit.steady
+        const double sinceLearned = (double) (endIndex - modelIndex) / sampleRate;
+        const bool sameHum = ! modelValid || std::abs (fit.hz - settledHz) <= relearnToleranceHz + relearnDriftHzPerSecond * sinceLearned;
+        if (fit.locked && sameHum && fit.power >= humShare * variance && low >= lowHarmonicShare * fit.power && fit.steady
             && (! modelValid || steady || quietEnough))
         {
+            settledHz = modelValid ? settledHz + settleRate * (fit.hz - settledHz) : fit.hz;
             modelValid = true;
             modelHz = fit.hz;
             modelHarmonics = fit.harmonics;
@@ -171,6 +186,15 @@ HumTracker::Result HumTracker::process (const float* x, float* out, int count, d
     int harmonics = modelValid ? modelHarmonics : 0;
     if (modelValid && age > 0.0)
         harmonics = std::min (harmonics, (int) (0.5 / (twoPi * (humHzUncertainty + driftHzPerSecond * age) * age + 1.0e-12)));
+
+    if (modelValid)
+    {
+        double residue = 0.0;
+        for (int k = std::max (harmonics, 0) + 1; k <= modelHarmonics; ++k)
+            residue += 0.5 * (modelRe[(size_t) k - 1] * modelRe[(size_t) k - 1] + modelIm[(size_t) k - 1] * modelIm[(size_t) k - 1]);
+        if (residue > 0.0)
+            result.residueLevelDb = levelDb (residue);
+    }
 
     std::copy (x, x + count, out);
     if (harmonics >= 1 && usable)

@@ -32,6 +32,7 @@ public:
         bool removed = false;      // a hum model was subtracted from the output
         double rawLevelDb = -200;  // level of the window as received (mean removed)
         double cleanLevelDb = -200; // level after the hum was removed
+        double residueLevelDb = -200; // level of the learned hum's harmonics left in (phase too uncertain)
     };
 
     // window holds count samples ending at stream sample endIndex (samples since the reset).
@@ -60,6 +61,7 @@ private:
 
     bool modelValid = false;
     double modelHz = 0.0;
+    double settledHz = 0.0; // the learned frequencies, smoothed
     int modelHarmonics = 0;
     std::array<double, maxHarmonics> modelRe {}, modelIm {};
     double modelPower = 0.0;

@@ -117,7 +117,11 @@ bool TunerWorker::runAnalysisStep() noexcept
         backgroundDb = ! backgroundKnown || level < backgroundDb ? level : std::min (level, backgroundDb + backgroundRiseDb);
         backgroundKnown = true;
     }
-    if (result.frequency > 0.0 && level < backgroundDb + noteMarginDb)
+    // What of the hum could not be removed (its upper harmonics, late in a long note) is
+    // background too: a note must stand clear of it as of the noise floor.
+    const double floorDb = 10.0 * std::log10 (std::pow (10.0, 0.1 * backgroundDb) + std::pow (10.0, 0.1 * humResult.residueLevelDb));
+    // A window the hum explains almost entirely is hum, whatever pitch its remainder shows.
+    if (humResult.learned || (result.frequency > 0.0 && level < floorDb + noteMarginDb))
         result = {};
 
     frequency.store ((float) result.frequency);

@@ -220,6 +220,27 @@ TEST (TunerWorker, MainsHumIsNeverReadAsANoteAndDoesNotHideOne)
     }
 }
 
+// A note near a harmonic of the hum (three times the mains frequency) that dies away under it:
+// its tail must not teach the hum model a wrong frequency, whose residue would read as a note at
+// the mains frequency, a twelfth below the note.
+TEST (TunerWorker, ANoteDyingUnderTheHumIsNeverReadAtTheMainsFrequency)
+{
+    for (const double humHz : { 50.0, 60.0 })
+    {
+        SCOPED_TRACE (testing::Message() << humHz << " Hz hum");
+        const double noteHz = 3.0 * humHz * std::pow (2.0, 27.0 / 1200.0);
+        const auto readings = readAll (noteOverHum (noteHz, 6.0, humHz, dbToGainForTest (-50.0), 9.0, 1.0, 11));
+        int right = 0;
+        for (const auto& r : readings)
+            if (r.frequency > 0.0f)
+            {
+                EXPECT_LT (std::abs (tones::centsBetween (r.frequency, noteHz)), 50.0) << "read " << r.frequency << " Hz at " << r.seconds << " s";
+                ++right;
+            }
+        EXPECT_GT (right, 30);
+    }
+}
+
 // After a note only the noise floor is left: noise read as a pitch now and then is no note.
 TEST (TunerWorker, TheNoiseFloorAfterANoteIsNotANote)
 {
