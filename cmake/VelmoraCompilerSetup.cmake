@@ -25,9 +25,12 @@ if(VELMORA_SANITIZE_THREAD)
 endif()
 
 # Applied to our own targets only: JUCE's module sources are not ours to keep warning-free.
+# CI turns warnings into errors; a plain build only reports them, so that a newer compiler's
+# new warnings never stop a user's build.
+option(VELMORA_WARNINGS_AS_ERRORS "Treat warnings in Velmora's own code as errors" OFF)
 add_library(velmora_warnings INTERFACE)
 if(MSVC)
-    target_compile_options(velmora_warnings INTERFACE /W4)
+    target_compile_options(velmora_warnings INTERFACE /W4 $<$<BOOL:${VELMORA_WARNINGS_AS_ERRORS}>:/WX>)
 else()
-    target_compile_options(velmora_warnings INTERFACE -Wall -Wextra)
+    target_compile_options(velmora_warnings INTERFACE -Wall -Wextra $<$<BOOL:${VELMORA_WARNINGS_AS_ERRORS}>:-Werror>)
 endif()

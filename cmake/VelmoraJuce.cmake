@@ -128,7 +128,7 @@ function(velmora_add_plugin)
     juce_add_plugin(Velmora
         COMPANY_NAME "Quorvane."
         PRODUCT_NAME "Velmora"
-        VERSION 1.0.0
+        VERSION ${PROJECT_VERSION}
         PLUGIN_MANUFACTURER_CODE Qrvn
         PLUGIN_CODE Vlmr
         FORMATS VST3 Standalone

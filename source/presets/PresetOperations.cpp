@@ -46,16 +46,20 @@ void VelmoraProcessor::resetToDefaults()
     currentPreset.setName ({});
 }
 
-void VelmoraProcessor::setParameterFromUi (const juce::String& parameterID, float plainValue)
+void VelmoraProcessor::setParameterFromUi (velmora::Param param, float plainValue)
 {
     // A non-finite value would reach the audio path as a NaN gain or frequency.
     if (! std::isfinite (plainValue))
         return;
 
-    if (auto* p = parameters.getParameter (parameterID))
-    {
-        p->beginChangeGesture();
-        p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
-        p->endChangeGesture();
-    }
+    auto& p = parameter (param);
+    p.beginChangeGesture();
+    p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+    p.endChangeGesture();
+}
+
+void VelmoraProcessor::setParameterFromUi (const juce::String& parameterID, float plainValue)
+{
+    if (const auto* d = velmora::findParameter (parameterID.toStdString()))
+        setParameterFromUi (d->param, plainValue);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterIds.h"
+#include "ParameterDefinitions.h"
 
 #include <array>
 #include <atomic>
@@ -45,7 +45,7 @@ template <typename Text>
 std::size_t parameterIndexOf (const Text& id) noexcept
 {
     for (std::size_t i = 0; i < numParameters; ++i)
-        if (id == parameterIds[i])
+        if (id == parameterDefinitions[i].id)
             return i;
     return numParameters;
 }

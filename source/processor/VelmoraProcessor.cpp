@@ -29,7 +29,9 @@ VelmoraProcessor::VelmoraProcessor()
 {
     for (size_t i = 0; i < velmora::numParameters; ++i)
     {
-        rawParameterValues[i] = parameters.getRawParameterValue (velmora::parameterIds[i]);
+        const juce::String id (velmora::parameterDefinitions[i].id);
+        parameterObjects[i] = parameters.getParameter (id);
+        rawParameterValues[i] = parameters.getRawParameterValue (id);
         finiteValues.remember (i, rawParameterValues[i]->load());
     }
 

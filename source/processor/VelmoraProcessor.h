@@ -6,7 +6,7 @@
 #include "../presets/CurrentPreset.h"
 #include "../tuner/TunerWorker.h"
 #include "FiniteParameterValues.h"
-#include "ParameterIds.h"
+#include "ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -45,6 +45,8 @@ public:
     //==============================================================================
     // Snapshot of the raw parameter values for one block (audio thread) or a prepare.
     velmora::ChainSettings readSettings() noexcept;
+    // The parameter object itself, for attachments, hosts' notifications and tests.
+    juce::RangedAudioParameter& parameter (velmora::Param p) const noexcept { return *parameterObjects[velmora::indexOf (p)]; }
     float getRawValue (velmora::Param p) const noexcept { return rawParameterValues[velmora::indexOf (p)]->load(); }
 
     // The raw value as the audio path uses it: the last finite value when the raw one is not.
@@ -68,7 +70,8 @@ public:
     bool loadPresetFile (const juce::File& file);
     bool savePresetFile (const juce::File& file);
     void resetToDefaults();
-    void setParameterFromUi (const juce::String& parameterID, float plainValue);
+    void setParameterFromUi (velmora::Param p, float plainValue);
+    void setParameterFromUi (const juce::String& parameterID, float plainValue); // ignores IDs that are not ours
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
@@ -78,6 +81,7 @@ public:
     std::atomic<float> outputPeak { 0.0f };
     std::atomic<float> gainReductionDb { 0.0f };
     std::array<std::atomic<float>*, velmora::numParameters> rawParameterValues {};
+    std::array<juce::RangedAudioParameter*, velmora::numParameters> parameterObjects {};
 
     velmora::ChainEngine engine;
     std::array<velmora::BiquadSection, 2> tapFilters {};

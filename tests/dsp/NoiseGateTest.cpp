@@ -274,13 +274,13 @@ TEST (NoiseGate, InputTrimShiftsTheOpeningLevel)
     {
         SCOPED_TRACE (testing::Message() << "trim " << c.trimDb << " dB, level " << c.levelDb << " dB");
         VelmoraProcessor p;
-        testutil::setPlain (p, "eqOn", 0.0f);
-        testutil::setPlain (p, "input", c.trimDb);
+        testutil::setPlain (p, Param::eqOn, 0.0f);
+        testutil::setPlain (p, Param::input, c.trimDb);
         p.prepareToPlay (fs, 480);
         const auto level = (float) fromDb (c.levelDb);
         const auto out = testutil::run (p, 2, 480, 30, [level] (long long) { return level; });
 
-        const double gain = out.getSample (0, 479) / (level * fromDb (testutil::plainValue (p, "input")));
+        const double gain = out.getSample (0, 479) / (level * fromDb (testutil::plainValue (p, Param::input)));
         if (c.opens)
             EXPECT_GT (gain, 0.99);
         else

@@ -55,7 +55,7 @@ void arrange (PresetRig& rig, Start start)
     }
     if (start == Start::leadChanged)
     {
-        testutil::setPlain (rig.processor, "mudDb", 2.5f);
+        testutil::setPlain (rig.processor, Param::mudDb, 2.5f);
         rig.tick();
         ASSERT_EQ (rig.editor->presetBox.getText(), juce::String ("Lead *"));
     }
@@ -288,7 +288,7 @@ TEST_F (PresetStripTest, SaveCreatesAMissingFolderWithItsParentsWithoutAsking)
     rig.folder = rig.scratch.file ("a/b/Presets");
     auto& editor = rig.openEditor();
     rig.processor.setPresetName ("Fresh");
-    testutil::setPlain (rig.processor, "output", -3.0f);
+    testutil::setPlain (rig.processor, Param::output, -3.0f);
 
     ASSERT_TRUE (rig.press (editor.saveButton));
     EXPECT_FALSE (rig.dialogShown());
@@ -326,7 +326,7 @@ TEST (PresetCommands, FolderOrFileThatCannotBeWrittenIsReported)
         c.block (rig.folder);
         auto& editor = rig.openEditor();
         rig.processor.setPresetName ("Fresh");
-        testutil::setPlain (rig.processor, "output", -3.0f);
+        testutil::setPlain (rig.processor, Param::output, -3.0f);
 
         ASSERT_TRUE (rig.press (editor.saveButton));
         ASSERT_TRUE (rig.dialogShown());

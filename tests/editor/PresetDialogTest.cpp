@@ -137,7 +137,7 @@ TEST_F (PresetStripTest, ReturnInTheNameFieldIsOkAndEscapeIsCancel)
     // question unanswered.
     const auto keys = rig.folder.getChildFile ("Keys.velmora");
     const auto before = keys.loadFileAsString();
-    testutil::setPlain (rig.processor, "input", 4.0f);
+    testutil::setPlain (rig.processor, Param::input, 4.0f);
     ASSERT_TRUE (rig.press (editor.saveAsButton));
     ASSERT_TRUE (rig.type ("Keys"));
     field.onReturnKey();

@@ -120,7 +120,7 @@ struct PresetRig
     {
         std::array<float, presettest::numParams> values {};
         for (std::size_t i = 0; i < presettest::numParams; ++i)
-            values[i] = testutil::plainValue (processor, velmora::parameterIds[i]);
+            values[i] = testutil::plainValue (processor, velmora::parameterDefinitions[i].id);
         return values;
     }
 };

@@ -16,7 +16,7 @@ struct ShownCase
 // "Lead" and "Clean" are in the folder; the processor then gets into the situation.
 const std::vector<ShownCase> shownCases {
     { "no preset", [] (PresetRig&) {}, "(none)", "", false },
-    { "no preset, controls moved", [] (PresetRig& r) { testutil::setPlain (r.processor, "input", 3.0f); }, "(none)", "",
+    { "no preset, controls moved", [] (PresetRig& r) { testutil::setPlain (r.processor, Param::input, 3.0f); }, "(none)", "",
       false },
     { "listed preset", [] (PresetRig& r) { r.processor.loadPresetFile (r.folder.getChildFile ("Lead.velmora")); },
       "Lead", "Lead", true },
@@ -24,7 +24,7 @@ const std::vector<ShownCase> shownCases {
       [] (PresetRig& r)
       {
           r.processor.loadPresetFile (r.folder.getChildFile ("Lead.velmora"));
-          testutil::setPlain (r.processor, "mudDb", 1.0f);
+          testutil::setPlain (r.processor, Param::mudDb, 1.0f);
       },
       "(none)", "Lead *", true },
     { "name without a file", [] (PresetRig& r) { r.processor.setPresetName ("Gone"); }, "(none)",
@@ -33,7 +33,7 @@ const std::vector<ShownCase> shownCases {
       [] (PresetRig& r)
       {
           r.processor.setPresetName ("Gone");
-          testutil::setPlain (r.processor, "mudDb", 1.0f);
+          testutil::setPlain (r.processor, Param::mudDb, 1.0f);
       },
       "(none)", "Gone (not in preset folder)", false },
     { "name differing from its file in letter case", [] (PresetRig& r) { r.processor.setPresetName ("lead"); },
@@ -96,7 +96,7 @@ TEST_F (PresetStripTest, PickingLoadsAndAChangeIsMarkedOnTheNextTick)
     EXPECT_FALSE (rig.processor.isPresetDirty());
     EXPECT_EQ (rig.editor->presetBox.getText(), juce::String ("Lead"));
 
-    testutil::setPlain (rig.processor, "threshold", -20.0f);
+    testutil::setPlain (rig.processor, Param::threshold, -20.0f);
     rig.tick();
     EXPECT_EQ (rig.editor->presetBox.getText(), juce::String ("Lead *"));
     EXPECT_EQ (rig.selectedItem(), juce::String ("(none)"));

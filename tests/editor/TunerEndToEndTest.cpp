@@ -26,8 +26,8 @@ public:
         // Without the gate and the EQ the output is the input times the output and mute gains.
         if (barePath)
         {
-            testutil::setPlain (processor, "gateOn", 0.0f);
-            testutil::setPlain (processor, "eqOn", 0.0f);
+            testutil::setPlain (processor, Param::gateOn, 0.0f);
+            testutil::setPlain (processor, Param::eqOn, 0.0f);
         }
         editor = std::make_unique<VelmoraEditor> (processor);
 

@@ -110,7 +110,7 @@ TEST_F (Vst3Factory, FactoryInfoAndClassIdentity)
         EXPECT_EQ (std::memcmp (ci.cid, expected[i].cid.data(), 16), 0);
         EXPECT_STREQ (ci.name, "Velmora");
         EXPECT_STREQ (ci.vendor, "Quorvane.");
-        EXPECT_STREQ (ci.version, "1.0.0");
+        EXPECT_STREQ (ci.version, VELMORA_VERSION);
         EXPECT_STREQ (ci.subCategories, "Fx|Tools");
         EXPECT_EQ (ci.cardinality, PClassInfo::kManyInstances);
         EXPECT_EQ (ci.classFlags, 0u);

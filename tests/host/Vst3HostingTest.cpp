@@ -57,7 +57,7 @@ TEST_F (HostedVst3, IdentityAsTheHostSeesIt)
 {
     EXPECT_EQ (description.name, "Velmora");
     EXPECT_EQ (description.manufacturerName, "Quorvane.");
-    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.version, VELMORA_VERSION);
     EXPECT_EQ (description.category, "Fx|Tools");
     EXPECT_FALSE (description.isInstrument);
     EXPECT_EQ (description.pluginFormatName, "VST3");

@@ -72,5 +72,5 @@ TEST (ConcurrentState, HostSavesAndRestoresWhileAudioRunsAndTheEditorWorks)
     // Whatever interleaving happened, the last restore and the processor agree afterwards.
     restore (p, second);
     EXPECT_EQ (p.getPresetName(), "Another session");
-    EXPECT_NEAR (testutil::plainValue (p, "threshold"), -30.0f, 1e-4f);
+    EXPECT_NEAR (testutil::plainValue (p, Param::threshold), -30.0f, 1e-4f);
 }

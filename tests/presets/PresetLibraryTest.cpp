@@ -20,7 +20,7 @@ TEST (PresetLibrary, WrittenFileFormat)
     VelmoraProcessor p;
     setAll (p, sourceValues);
     p.setPresetName ("Something else");
-    testutil::setPlain (p, "mudDb", -4.3f); // dirty when written
+    testutil::setPlain (p, Param::mudDb, -4.3f); // dirty when written
 
     const auto target = scratch.file ("Clean 1.2.velmora");
     ASSERT_TRUE (velmora::writePresetFile (p.parameters.copyState(), target));

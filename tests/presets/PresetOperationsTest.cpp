@@ -194,14 +194,14 @@ TEST (PresetOperations, SaveWritesTheFileAndMakesItCurrent)
     VelmoraProcessor other;
     ASSERT_TRUE (other.loadPresetFile (target));
     for (std::size_t i = 0; i < numParams; ++i)
-        EXPECT_EQ (testutil::plainValue (other, velmora::parameterIds[i]), testutil::plainValue (p, velmora::parameterIds[i]))
-            << velmora::parameterIds[i];
+        EXPECT_EQ (testutil::plainValue (other, velmora::parameterDefinitions[i].id), testutil::plainValue (p, velmora::parameterDefinitions[i].id))
+            << velmora::parameterDefinitions[i].id;
 
     // Saving again over the file replaces it and leaves no temporary file behind.
-    testutil::setPlain (p, "speed", 33.3f);
+    testutil::setPlain (p, Param::speed, 33.3f);
     ASSERT_TRUE (p.savePresetFile (target));
     ASSERT_TRUE (other.loadPresetFile (target));
-    EXPECT_FLOAT_EQ (testutil::plainValue (other, "speed"), 33.3f);
+    EXPECT_FLOAT_EQ (testutil::plainValue (other, Param::speed), 33.3f);
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
 
@@ -348,8 +348,8 @@ TEST (PresetOperations, DirtyFlagTransitions)
         bool after;
     };
     const Case cases[] = {
-        { "host automates the tuner display alone", false, [] (auto& p) { testutil::setPlain (p, "tunerMode", 1.0f); }, true },
-        { "host automates the A4 reference", false, [] (auto& p) { testutil::setPlain (p, "reference", 441.0f); }, true },
+        { "host automates the tuner display alone", false, [] (auto& p) { testutil::setPlain (p, Param::tunerMode, 1.0f); }, true },
+        { "host automates the A4 reference", false, [] (auto& p) { testutil::setPlain (p, Param::reference, 441.0f); }, true },
         { "editor steps a control", false, [] (auto& p) { p.setParameterFromUi ("mudDb", 3.0f); }, true },
         { "a parameter set to its current value", false, [] (auto& p) { p.setParameterFromUi ("input", 1.5f); }, false },
         { "preset name set", true, [] (auto& p) { p.setPresetName ("Named"); }, false },
@@ -366,8 +366,8 @@ TEST (PresetOperations, DirtyFlagTransitions)
         { "control moved after a load and moved back", false,
           [&] (auto& p) {
               ASSERT_TRUE (p.loadPresetFile (valid));
-              testutil::setPlain (p, "speed", 50.0f);
-              testutil::setPlain (p, "speed", 12.5f);
+              testutil::setPlain (p, Param::speed, 50.0f);
+              testutil::setPlain (p, Param::speed, 12.5f);
           },
           true },
     };
@@ -410,9 +410,9 @@ TEST (PresetOperations, SetParameterFromUi)
     p.addListener (&gestures);
 
     p.setParameterFromUi ("threshold", -42.3f);
-    EXPECT_FLOAT_EQ (testutil::plainValue (p, "threshold"), -42.3f);
+    EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::threshold), -42.3f);
     p.setParameterFromUi ("lowHz", 7000.0f);
-    EXPECT_FLOAT_EQ (testutil::plainValue (p, "lowHz"), 500.0f) << "held at the range end";
+    EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::lowHz), 500.0f) << "held at the range end";
     EXPECT_EQ (gestures.begins, 2);
     EXPECT_EQ (gestures.ends, 2);
 

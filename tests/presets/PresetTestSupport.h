@@ -42,7 +42,7 @@ inline Snapshot snapshot (VelmoraProcessor& p)
 {
     Snapshot s;
     for (std::size_t i = 0; i < numParams; ++i)
-        s.values[i] = testutil::plainValue (p, velmora::parameterIds[i]);
+        s.values[i] = testutil::plainValue (p, velmora::parameterDefinitions[i].id);
     s.presetName = p.getPresetName();
     s.dirty = p.isPresetDirty();
     p.getStateInformation (s.block);
@@ -88,7 +88,7 @@ inline void makeBaseline (VelmoraProcessor& p)
 {
     setAll (p, baselineValues);
     p.setPresetName ("Baseline");
-    testutil::setPlain (p, "mudDb", 7.8f);
+    testutil::setPlain (p, Param::mudDb, 7.8f);
     ASSERT_TRUE (p.isPresetDirty());
 }
 

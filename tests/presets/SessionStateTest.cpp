@@ -244,8 +244,8 @@ TEST (SessionState, AcceptedTrees)
         VelmoraProcessor p;
         makeBaseline (p);
         restore (p, wrap (*xml));
-        EXPECT_FLOAT_EQ (testutil::plainValue (p, "input"), juce::String (c.expectedInput).getFloatValue()) << c.change.what;
-        EXPECT_FLOAT_EQ (testutil::plainValue (p, "reference"), 432.0f) << c.change.what;
+        EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::input), juce::String (c.expectedInput).getFloatValue()) << c.change.what;
+        EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::reference), 432.0f) << c.change.what;
         EXPECT_EQ (p.getPresetName(), "Source") << c.change.what;
         EXPECT_FALSE (p.isPresetDirty()) << c.change.what;
 
@@ -362,7 +362,7 @@ TEST (SessionState, ValuesHeldAsNumbers)
     {
         VelmoraProcessor p;
         EXPECT_TRUE (p.applyStateTree (treeWithInput (value), false)) << value.toString();
-        EXPECT_FLOAT_EQ (testutil::plainValue (p, "input"), (float) value);
+        EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::input), (float) value);
     }
 
     for (const auto& value : { juce::var (true), juce::var (juce::Array<juce::var> { 1 }), juce::var (4.55), juce::var() })

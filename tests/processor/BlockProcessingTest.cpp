@@ -15,8 +15,8 @@ constexpr double fs = 48000.0;
 std::unique_ptr<VelmoraProcessor> makeBarePath()
 {
     auto p = std::make_unique<VelmoraProcessor>();
-    setPlain (*p, "gateOn", 0.0f);
-    setPlain (*p, "eqOn", 0.0f);
+    setPlain (*p, Param::gateOn, 0.0f);
+    setPlain (*p, Param::eqOn, 0.0f);
     p->prepareToPlay (fs, 512);
     return p;
 }
@@ -30,8 +30,8 @@ TEST (BlockProcessing, TrimOutputAndMuteRampWithAFiveMillisecondTimeConstant)
         double from, to;
     };
     const Case cases[] = {
-        { "input +6 dB", [] (VelmoraProcessor& p) { setPlain (p, "input", 6.0f); }, 1.0, testutil::dbToGain (6.0) },
-        { "output -12 dB", [] (VelmoraProcessor& p) { setPlain (p, "output", -12.0f); }, 1.0, testutil::dbToGain (-12.0) },
+        { "input +6 dB", [] (VelmoraProcessor& p) { setPlain (p, Param::input, 6.0f); }, 1.0, testutil::dbToGain (6.0) },
+        { "output -12 dB", [] (VelmoraProcessor& p) { setPlain (p, Param::output, -12.0f); }, 1.0, testutil::dbToGain (-12.0) },
         { "tuner mute", [] (VelmoraProcessor& p) { p.tunerOpen = true; }, 1.0, 0.0 },
     };
 
@@ -59,7 +59,7 @@ TEST (BlockProcessing, TrimOutputAndMuteRampWithAFiveMillisecondTimeConstant)
 TEST (BlockProcessing, MetersAreMaxHeldAcrossBlocksAndTakenByExchange)
 {
     auto p = makeBarePath();
-    setPlain (*p, "output", -6.0f);
+    setPlain (*p, Param::output, -6.0f);
     p->prepareToPlay (fs, 512);
 
     run (*p, 2, 256, 1, [] (long long i) { return i == 10 ? 0.8f : 0.1f; });
@@ -85,7 +85,7 @@ TEST (BlockProcessing, NonFiniteInputIsProcessedAsSilence)
     for (float value : bad)
     {
         VelmoraProcessor p; // full chain: gate and EQ filters must not blow up
-        setPlain (p, "mudDb", 9.0f);
+        setPlain (p, Param::mudDb, 9.0f);
         p.prepareToPlay (fs, 512);
         auto out = run (p, 2, 512, 4, [value] (long long i) { return i % 97 == 5 ? value : 0.0f; });
         EXPECT_EQ (p.inputPeak.load(), 0.0f);
@@ -122,9 +122,9 @@ TEST (BlockProcessing, MonoLayoutProcessesChannelZeroOnly)
     mono.inputBuses.add (juce::AudioChannelSet::mono());
     mono.outputBuses.add (juce::AudioChannelSet::mono());
     ASSERT_TRUE (p.setBusesLayout (mono));
-    setPlain (p, "gateOn", 0.0f);
-    setPlain (p, "eqOn", 0.0f);
-    setPlain (p, "output", -6.0f);
+    setPlain (p, Param::gateOn, 0.0f);
+    setPlain (p, Param::eqOn, 0.0f);
+    setPlain (p, Param::output, -6.0f);
     p.prepareToPlay (fs, 256);
 
     auto out = run (p, 2, 256, 4, [] (long long) { return 0.5f; });
@@ -220,7 +220,7 @@ TEST (BlockProcessing, EveryBlockPublishesTheGatesGainReductionAfterItsLastSampl
         { "a loud signal opens it", [] {}, loud, 10, 0.0f, 0.001f },
         { "the signal stops: the gate starts to close", [] {}, [] (long long) { return 0.0f; }, 6, 1.0f, 60.0f },
         { "closed again", [] {}, quiet, 50, 119.0f, 120.0f },
-        { "the gate is switched off", [&p] { setPlain (p, "gateOn", 0.0f); }, quiet, 10, 0.0f, 0.001f },
+        { "the gate is switched off", [&p] { setPlain (p, Param::gateOn, 0.0f); }, quiet, 10, 0.0f, 0.001f },
     };
 
     long long position = 0;

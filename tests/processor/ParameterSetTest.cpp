@@ -96,25 +96,25 @@ TEST (Parameters, IdsNamesKindsRangesAndDefaultsInHostOrder)
 TEST (Parameters, LogarithmicMappingBothWaysWithClamping)
 {
     VelmoraProcessor p;
-    auto& mud = testutil::param (p, "mudHz");
+    auto& mud = testutil::param (p, Param::mudHz);
     EXPECT_NEAR (mud.convertFrom0to1 (0.5f), 150.0 * std::sqrt (5000.0 / 150.0), 0.01);
     EXPECT_FLOAT_EQ (mud.convertFrom0to1 (0.0f), 150.0f);
     EXPECT_FLOAT_EQ (mud.convertFrom0to1 (1.0f), 5000.0f);
-    EXPECT_NEAR (testutil::param (p, "lowHz").convertFrom0to1 (0.5f), 100.0, 1e-3);
-    EXPECT_NEAR (testutil::param (p, "highHz").convertFrom0to1 (0.5f), std::sqrt (1000.0 * 20000.0), 0.01);
+    EXPECT_NEAR (testutil::param (p, Param::lowHz).convertFrom0to1 (0.5f), 100.0, 1e-3);
+    EXPECT_NEAR (testutil::param (p, Param::highHz).convertFrom0to1 (0.5f), std::sqrt (1000.0 * 20000.0), 0.01);
 
     // Defaults sit where the log mapping puts them.
-    EXPECT_NEAR (testutil::param (p, "lowHz").getDefaultValue(), std::log (4.0) / std::log (25.0), 1e-6);
+    EXPECT_NEAR (testutil::param (p, Param::lowHz).getDefaultValue(), std::log (4.0) / std::log (25.0), 1e-6);
     EXPECT_NEAR (mud.getDefaultValue(), std::log (350.0 / 150.0) / std::log (5000.0 / 150.0), 1e-6);
-    EXPECT_NEAR (testutil::param (p, "highHz").getDefaultValue(), std::log (10.0) / std::log (20.0), 1e-6);
+    EXPECT_NEAR (testutil::param (p, Param::highHz).getDefaultValue(), std::log (10.0) / std::log (20.0), 1e-6);
 
     // Values outside the range are held at its ends, from automation and from text alike.
     EXPECT_FLOAT_EQ (mud.convertTo0to1 (7000.0f), 1.0f);
-    EXPECT_FLOAT_EQ (testutil::param (p, "lowHz").convertTo0to1 (10.0f), 0.0f);
+    EXPECT_FLOAT_EQ (testutil::param (p, Param::lowHz).convertTo0to1 (10.0f), 0.0f);
     mud.setValueNotifyingHost (mud.getValueForText ("7000"));
-    EXPECT_FLOAT_EQ (testutil::plainValue (p, "mudHz"), 5000.0f);
-    testutil::setPlain (p, "lowHz", 10.0f);
-    EXPECT_FLOAT_EQ (testutil::plainValue (p, "lowHz"), 20.0f);
+    EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::mudHz), 5000.0f);
+    testutil::setPlain (p, Param::lowHz, 10.0f);
+    EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::lowHz), 20.0f);
 
     for (double v : { 20.0, 55.5, 123.0, 499.0 })
         EXPECT_NEAR (velmora::logFrequencyFromNormalised (20, 500, velmora::normalisedFromLogFrequency (20, 500, v)), v, 1e-9);
@@ -123,23 +123,23 @@ TEST (Parameters, LogarithmicMappingBothWaysWithClamping)
 TEST (Parameters, LinearParametersSnapToTenthsAndChoicesReportIndices)
 {
     VelmoraProcessor p;
-    auto& input = testutil::param (p, "input");
+    auto& input = testutil::param (p, Param::input);
     input.setValueNotifyingHost (input.convertTo0to1 (3.04f));
-    EXPECT_NEAR (testutil::plainValue (p, "input"), 3.0f, 1e-5);
+    EXPECT_NEAR (testutil::plainValue (p, Param::input), 3.0f, 1e-5);
     input.setValueNotifyingHost (0.5f + 0.06f / 48.0f); // 0.06 dB above 0: snaps to 0.1
-    EXPECT_NEAR (testutil::plainValue (p, "input"), 0.1f, 1e-5);
+    EXPECT_NEAR (testutil::plainValue (p, Param::input), 0.1f, 1e-5);
 
     for (int i = 0; i <= 4; ++i)
     {
-        testutil::setPlain (p, "lowSlope", (float) i);
-        testutil::setPlain (p, "highSlope", (float) i);
-        EXPECT_FLOAT_EQ (testutil::plainValue (p, "lowSlope"), (float) i);
-        EXPECT_FLOAT_EQ (testutil::plainValue (p, "highSlope"), (float) i);
+        testutil::setPlain (p, Param::lowSlope, (float) i);
+        testutil::setPlain (p, Param::highSlope, (float) i);
+        EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::lowSlope), (float) i);
+        EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::highSlope), (float) i);
     }
-    testutil::setPlain (p, "gateMode", 0.0f);
-    testutil::setPlain (p, "tunerMode", 1.0f);
-    EXPECT_FLOAT_EQ (testutil::plainValue (p, "gateMode"), 0.0f);
-    EXPECT_FLOAT_EQ (testutil::plainValue (p, "tunerMode"), 1.0f);
+    testutil::setPlain (p, Param::gateMode, 0.0f);
+    testutil::setPlain (p, Param::tunerMode, 1.0f);
+    EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::gateMode), 0.0f);
+    EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::tunerMode), 1.0f);
 }
 
 TEST (Parameters, AnyChangeFromAnySourceMarksThePresetDirty)

@@ -7,27 +7,32 @@
 #include <cmath>
 #include <functional>
 
+using velmora::Param;
+
 // Small helpers for driving a real VelmoraProcessor the way a host does.
 namespace testutil
 {
-inline juce::RangedAudioParameter& param (VelmoraProcessor& p, const juce::String& id)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    jassert (parameter != nullptr);
-    return *parameter;
-}
+inline juce::RangedAudioParameter& param (VelmoraProcessor& p, Param id) { return p.parameter (id); }
 
 // Sets a parameter to a plain value the way a host's automation would.
-inline void setPlain (VelmoraProcessor& p, const juce::String& id, float plain)
+inline void setPlain (VelmoraProcessor& p, Param id, float plain)
 {
     auto& parameter = param (p, id);
     parameter.setValueNotifyingHost (parameter.convertTo0to1 (plain));
 }
 
-inline float plainValue (VelmoraProcessor& p, const juce::String& id)
+inline float plainValue (VelmoraProcessor& p, Param id) { return p.getRawValue (id); }
+
+// By ID text, for tables that name parameters as stored files do.
+inline Param paramOf (const juce::String& id)
 {
-    return p.parameters.getRawParameterValue (id)->load();
+    const auto* definition = velmora::findParameter (id.toStdString());
+    jassert (definition != nullptr);
+    return definition != nullptr ? definition->param : Param::count;
 }
+inline juce::RangedAudioParameter& param (VelmoraProcessor& p, const juce::String& id) { return param (p, paramOf (id)); }
+inline void setPlain (VelmoraProcessor& p, const juce::String& id, float plain) { setPlain (p, paramOf (id), plain); }
+inline float plainValue (VelmoraProcessor& p, const juce::String& id) { return plainValue (p, paramOf (id)); }
 
 inline double dbToGain (double db) { return std::pow (10.0, db / 20.0); }
 inline double gainToDb (double g) { return 20.0 * std::log10 (g); }

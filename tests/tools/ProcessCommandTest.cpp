@@ -76,7 +76,7 @@ TEST_F (ProcessCommand, ParamsVersionAndHelp)
 
     r = runCli ({ "--version" });
     EXPECT_EQ (r.exitCode, 0);
-    EXPECT_EQ (r.out, "velmora 1.0.0\n");
+    EXPECT_EQ (r.out, "velmora " VELMORA_VERSION "\n");
 
     for (const char* command : { "process", "tune", "params" })
     {

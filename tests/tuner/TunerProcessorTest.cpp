@@ -274,7 +274,7 @@ TEST (TunerCapture, AnOverflowingSampleDoesNotSilenceTheTuner)
 {
     SteppedTuner tuner;
     tuner.prepare (48000.0);
-    testutil::setPlain (*tuner.processor, "input", 24.0f);
+    testutil::setPlain (*tuner.processor, Param::input, 24.0f);
     tuner.processor->tunerOpen = true;
 
     tuner.play (0.1, 48000.0, [] (int, long long i, double) { return i == 100 ? std::numeric_limits<float>::max() : 0.0f; });

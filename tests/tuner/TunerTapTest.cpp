@@ -179,25 +179,25 @@ TEST (TunerTap, SitsAfterTheInputTrimAndBeforeGateEqOutputAndMute)
     };
     const Case cases[] = {
         { "defaults", [] (VelmoraProcessor&) {}, 0.5f, 0.0, 0.1 },
-        { "input trim +6 dB", [] (VelmoraProcessor& p) { testutil::setPlain (p, "input", 6.0f); }, 0.25f, 6.0, 6.1 },
-        { "input trim -12 dB", [] (VelmoraProcessor& p) { testutil::setPlain (p, "input", -12.0f); }, 0.5f, -12.0, -11.9 },
+        { "input trim +6 dB", [] (VelmoraProcessor& p) { testutil::setPlain (p, Param::input, 6.0f); }, 0.25f, 6.0, 6.1 },
+        { "input trim -12 dB", [] (VelmoraProcessor& p) { testutil::setPlain (p, Param::input, -12.0f); }, 0.5f, -12.0, -11.9 },
         { "a tone 10 dB under the gate's threshold", [] (VelmoraProcessor&) {}, (float) dsptest::fromDb (-60.0), 0.0, -40.0 },
         { "low cut at 500 Hz, 48 dB/oct",
           [] (VelmoraProcessor& p)
           {
-              testutil::setPlain (p, "lowHz", 500.0f);
-              testutil::setPlain (p, "lowSlope", 4.0f);
+              testutil::setPlain (p, Param::lowHz, 500.0f);
+              testutil::setPlain (p, Param::lowSlope, 4.0f);
           },
           0.5f, 0.0, -30.0 },
         { "mid gain +12 dB at 300 Hz",
           [] (VelmoraProcessor& p)
           {
-              testutil::setPlain (p, "mudHz", 300.0f);
-              testutil::setPlain (p, "mudDb", 12.0f);
+              testutil::setPlain (p, Param::mudHz, 300.0f);
+              testutil::setPlain (p, Param::mudDb, 12.0f);
           },
           0.05f, 0.0, 12.1 },
-        { "output level -24 dB", [] (VelmoraProcessor& p) { testutil::setPlain (p, "output", -24.0f); }, 0.5f, 0.0, -23.9 },
-        { "mute while tuning", [] (VelmoraProcessor& p) { testutil::setPlain (p, "tunerMute", 1.0f); }, 0.5f, 0.0, -60.0 },
+        { "output level -24 dB", [] (VelmoraProcessor& p) { testutil::setPlain (p, Param::output, -24.0f); }, 0.5f, 0.0, -23.9 },
+        { "mute while tuning", [] (VelmoraProcessor& p) { testutil::setPlain (p, Param::tunerMute, 1.0f); }, 0.5f, 0.0, -60.0 },
     };
 
     for (const auto& c : cases)
@@ -205,7 +205,7 @@ TEST (TunerTap, SitsAfterTheInputTrimAndBeforeGateEqOutputAndMute)
         SCOPED_TRACE (c.what);
         TapProbe probe (48000.0, [&] (VelmoraProcessor& p)
                         {
-                            testutil::setPlain (p, "tunerMute", 0.0f); // on by default
+                            testutil::setPlain (p, Param::tunerMute, 0.0f); // on by default
                             c.setup (p);
                         });
         probe.play (48000, [&] (long long i) { return testutil::sine (300.0, 48000.0, i, c.amplitude); });

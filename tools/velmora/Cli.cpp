@@ -6,7 +6,7 @@ namespace velmora::cli
 {
 namespace
 {
-const char* const version = "1.0.0";
+const char* const version = VELMORA_VERSION;
 
 const char* const mainHelp =
     "Usage: velmora <command> [options]\n"

@@ -29,15 +29,6 @@ juce::String rangeText (const juce::NormalisableRange<float>& r)
     return juce::String (r.start) + " to " + juce::String (r.end);
 }
 
-// The parameters carry no unit label of their own; the listing names the units.
-juce::String unitOf (const juce::String& id)
-{
-    if (id == "input" || id == "output" || id == "threshold" || id == "mudDb")
-        return "dB";
-    if (id.endsWith ("Hz") || id == "reference")
-        return "Hz";
-    return {};
-}
 } // namespace
 
 std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor, const juce::String& text, juce::String& error)
@@ -51,22 +42,23 @@ std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor,
 
     const auto id = text.substring (0, equals).trim();
     const auto valueText = text.substring (equals + 1).trim();
-    auto* parameter = processor.parameters.getParameter (id);
-    if (parameter == nullptr)
+    const auto* definition = findParameter (id.toStdString());
+    if (definition == nullptr)
     {
         error = "unknown parameter \"" + id + "\" (see: velmora params)";
         return std::nullopt;
     }
+    auto* parameter = &processor.parameter (definition->param);
 
     if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
     {
         for (int i = 0; i < choice->choices.size(); ++i)
             if (choice->choices[i].equalsIgnoreCase (valueText))
-                return ParameterAssignment { id, (float) i };
+                return ParameterAssignment { id, (float) i, definition->param };
 
         const auto number = parseNumber (valueText);
         if (number && *number == std::floor (*number) && *number >= 0 && *number < choice->choices.size())
-            return ParameterAssignment { id, (float) *number };
+            return ParameterAssignment { id, (float) *number, definition->param };
 
         error = id + ": \"" + valueText + "\" is not a choice (" + choice->choices.joinIntoString (", ")
                 + ", or an index 0 to " + juce::String (choice->choices.size() - 1) + ")";
@@ -77,9 +69,9 @@ std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor,
     {
         const auto v = valueText.toLowerCase();
         if (v == "on" || v == "true" || v == "1")
-            return ParameterAssignment { id, 1.0f };
+            return ParameterAssignment { id, 1.0f, definition->param };
         if (v == "off" || v == "false" || v == "0")
-            return ParameterAssignment { id, 0.0f };
+            return ParameterAssignment { id, 0.0f, definition->param };
 
         error = id + ": \"" + valueText + "\" is not a switch value (on, off, 1 or 0)";
         return std::nullopt;
@@ -99,12 +91,12 @@ std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor,
         return std::nullopt;
     }
 
-    return ParameterAssignment { id, (float) *number };
+    return ParameterAssignment { id, (float) *number, definition->param };
 }
 
 void apply (VelmoraProcessor& processor, const ParameterAssignment& assignment)
 {
-    processor.setParameterFromUi (assignment.id, assignment.plainValue);
+    processor.setParameterFromUi (assignment.param, assignment.plainValue);
 }
 
 juce::String describeParameters (VelmoraProcessor& processor)
@@ -113,11 +105,9 @@ juce::String describeParameters (VelmoraProcessor& processor)
     text << juce::String ("ID").paddedRight (' ', 11) << juce::String ("Name").paddedRight (' ', 26)
          << juce::String ("Range").paddedRight (' ', 26) << "Default\n";
 
-    for (auto* p : processor.getParameters())
+    for (const auto& d : parameterDefinitions)
     {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr)
-            continue;
+        auto* ranged = &processor.parameter (d.param);
 
         const auto& range = ranged->getNormalisableRange();
         const float def = range.convertFrom0to1 (ranged->getDefaultValue());
@@ -138,7 +128,7 @@ juce::String describeParameters (VelmoraProcessor& processor)
         }
         else
         {
-            const auto unit = unitOf (ranged->getParameterID());
+            const juce::String unit (d.unit);
             rangeColumn = rangeText (range) + (unit.isEmpty() ? "" : " " + unit);
             if (range.interval > 0.0f)
                 rangeColumn << ", step " << juce::String (range.interval);

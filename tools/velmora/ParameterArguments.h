@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterDefinitions.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <optional>
@@ -10,8 +12,9 @@ namespace velmora::cli
 {
 struct ParameterAssignment
 {
-    juce::String id;
+    juce::String id; // as typed, for messages
     float plainValue = 0.0f;
+    Param param = Param::input;
 };
 
 // Parses "ID=VALUE" against the processor's parameters. VALUE is a plain value in the
