@@ -17,7 +17,8 @@ juce::var number (double value, int decimals)
     if (! std::isfinite (value))
         return {};
     const double scale = std::pow (10.0, decimals);
-    return std::round (value * scale) / scale;
+    const double rounded = std::round (value * scale) / scale;
+    return rounded == 0.0 ? 0.0 : rounded; // never -0
 }
 
 juce::var optionalNumber (const std::optional<double>& value, int decimals)

@@ -12,6 +12,10 @@ namespace
 {
 std::string fixed (double value, int decimals, bool sign = false)
 {
+    // A value that rounds to zero prints as 0, not -0.
+    const double scale = std::pow (10.0, decimals);
+    if (std::abs (value) * scale < 0.5)
+        value = 0.0;
     std::ostringstream s;
     s << std::fixed << std::setprecision (decimals) << (sign && value >= 0.0 ? "+" : "") << value;
     return s.str();

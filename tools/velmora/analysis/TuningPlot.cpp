@@ -204,7 +204,7 @@ juce::Image drawTuningPlot (const TakeReport& report, int width, int height)
         g.setFont (compat::makeFont (13.0f));
         const double med = median (summary.cents);
         g.drawText (juce::String (summary.count) + (summary.count == 1 ? " note, " : " notes, ") + (med >= 0.0 ? "+" : "")
-                        + juce::String (med, 1) + " c",
+                        + juce::String (med, 1) + " cents",
                     (int) lx + 52, (int) y, legendWidth - 52, 18, juce::Justification::centredLeft);
         g.drawText (summary.names.joinIntoString (" "), (int) lx + 20, (int) y + 18, legendWidth - 20, 16,
                     juce::Justification::centredLeft);
