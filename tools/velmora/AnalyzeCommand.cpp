@@ -192,7 +192,7 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
         const auto total = reader->lengthInSamples;
         Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * reader->sampleRate), "analysing");
         if (! analysis::analyseTake (*reader, reference, report, error, [&] (juce::int64 done) { progress.update (done, total); }))
-            return fail (error + " of " + options.input.getFileName());
+            return fail (error);
     }
 
     if (options.png != juce::File() && ! analysis::writeTuningPlot (report, options.png, error))

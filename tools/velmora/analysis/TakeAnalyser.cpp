@@ -29,7 +29,7 @@ bool analyseTake (juce::AudioFormatReader& reader, double referenceHz, TakeRepor
     VelmoraProcessor processor;
     if (! cli::prepareForFile (processor, channels, rate, blockSize))
     {
-        error = "the processor refused the file's channel layout";
+        error = "the processor refused the channel layout of " + juce::String::fromUTF8 (report.fileName.c_str());
         return false;
     }
     const double detectorSeconds = 0.5 * TunerWorker::windowSize / processor.tunerWorker.captureSampleRate.load();
@@ -60,7 +60,7 @@ bool analyseTake (juce::AudioFormatReader& reader, double referenceHz, TakeRepor
 
     if (! cli::runTunerOffline (processor, reader, referenceHz, onTick, progress, measureInput))
     {
-        error = "cannot read the audio data";
+        error = "cannot read the audio data of " + juce::String::fromUTF8 (report.fileName.c_str());
         return false;
     }
 

@@ -12,8 +12,8 @@
 // does not grow with the length of the take beyond one small entry per note and clipped passage.
 namespace velmora::analysis
 {
-// Fills report from the reader's audio and suggests settings. Returns false when the audio
-// cannot be read, with error set.
+// Fills report from the reader's audio and suggests settings; report.fileName names the take in
+// messages. Returns false when the audio cannot be read, with error set.
 bool analyseTake (juce::AudioFormatReader& reader, double referenceHz, TakeReport& report, juce::String& error,
                   const std::function<void (juce::int64 framesDone)>& progress = {});
 } // namespace velmora::analysis
