@@ -206,6 +206,17 @@ TEST (AnalyzeCommand, ErrorsLikeTheOtherCommandsAndNothingWritten)
     auto r = runCli ({ "analyze", in });
     ASSERT_EQ (r.exitCode, 0) << r.err;
     EXPECT_NE (r.out.find ("no threshold:"), std::string::npos) << r.out;
+    // A take shorter than one window of the floor's measurement still gets its report.
+    const auto blip = dir.getChildFile ("blip.wav");
+    clitest::writeFile (blip, 2, 48000.0, 24, 480, [] (int, int i) { return clitest::tone (1000.0, 48000.0, i, 0.5f); });
+    r = runCli ({ "analyze", blip.getFullPathName(), "--json" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    const auto json = parseJson (r.out);
+    EXPECT_TRUE (json["noise"]["floorDbfs"].isVoid());
+    EXPECT_EQ (json["tuning"]["notes"].size(), 0);
+    EXPECT_EQ (json["notSuggested"].size(), 2);
+    EXPECT_NEAR ((double) json["level"]["samplePeakDbfs"], -6.02, 0.01);
+
     r = runCli ({ "analyze", "--help" });
     EXPECT_EQ (r.exitCode, 0);
     EXPECT_NE (r.out.find ("Usage: velmora analyze"), std::string::npos);

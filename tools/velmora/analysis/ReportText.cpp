@@ -59,7 +59,7 @@ void writeNoise (std::ostringstream& s, const TakeReport& r)
     const auto& noise = r.noise;
     s << "\nNoise\n";
     if (! noise.floorDbfs)
-        s << "  floor               none: the take is digital silence\n";
+        s << "  floor               none: no 50 ms window of sound (digital silence, or a shorter take)\n";
     else
         s << "  floor               " << level (noise.floorDbfs) << " RMS, peaks " << level (noise.floorPeakDbfs)
           << "  (the quietest 10% of 50 ms windows)\n";

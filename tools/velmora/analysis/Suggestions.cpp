@@ -24,7 +24,7 @@ void suggestThreshold (TakeReport& report)
     {
         report.notSuggested.push_back (noise.floorPeakDbfs
                                            ? "threshold: no playing stands 15 dB above the floor, so there is nothing to gate between"
-                                           : "threshold: the take is digital silence, there is no floor to gate");
+                                           : "threshold: no 50 ms window of sound, so there is no floor to gate");
         return;
     }
 
