@@ -31,8 +31,6 @@ public:
     void add (const float* channel0, int numSamples) noexcept;
     void finish (NoiseReport& report) const;
 
-    double analysisRate() const noexcept { return rate; }
-
 private:
     struct Sums
     {

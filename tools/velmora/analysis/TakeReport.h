@@ -41,7 +41,7 @@ struct HumReport
     double fundamentalHz = 50.0; // as measured
     double levelDbfs = 0.0;      // RMS of all its harmonics together
     double secondsHeard = 0.0;   // how much of the take showed the hum alone
-    std::vector<HumHarmonic> harmonics; // the ones that stand out, strongest share first by number
+    std::vector<HumHarmonic> harmonics; // those within 30 dB of the total level, by number
 };
 
 struct NoiseReport
