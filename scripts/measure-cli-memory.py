@@ -2,8 +2,8 @@
 """Peak memory of the offline tool on a long file.
 
 Writes a procedural take (a decaying pluck repeated once a second, 24-bit WAV, one hour of 96 kHz
-stereo by default, about 2 GB) into a scratch folder, runs `velmora process` and `velmora tune` on
-it, and prints each run's peak resident memory and time. The tool reads and writes in blocks, so
+stereo by default, about 2 GB) into a scratch folder, runs `velmora process`, `velmora tune` and
+`velmora analyze` on it, and prints each run's peak resident memory and time. The tool reads and writes in blocks, so
 the peak should stay far below the size of the file (under 100 MB).
 
     scripts/measure-cli-memory.py [--velmora build/rel/bin/velmora] [--minutes 60] [--rate 96000]
@@ -82,6 +82,7 @@ def main():
         runs = {
             "process": [options.velmora, "process", take, os.path.join(scratch, "out.wav")],
             "tune": [options.velmora, "tune", take, "--csv"],
+            "analyze": [options.velmora, "analyze", take, "--json", "--png", os.path.join(scratch, "plot.png")],
         }
         for name, args in runs.items():
             code, err, mb, seconds = run_measured(args)

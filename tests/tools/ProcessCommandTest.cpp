@@ -78,7 +78,7 @@ TEST_F (ProcessCommand, ParamsVersionAndHelp)
     EXPECT_EQ (r.exitCode, 0);
     EXPECT_EQ (r.out, "velmora " VELMORA_VERSION "\n");
 
-    for (const char* command : { "process", "tune", "params" })
+    for (const char* command : { "process", "tune", "params", "analyze" })
     {
         r = runCli ({ command, "--help" });
         EXPECT_EQ (r.exitCode, 0) << command;

@@ -16,6 +16,7 @@ const char* const mainHelp =
     "Commands:\n"
     "  process IN OUT   run an audio file through Velmora and write the result\n"
     "  tune IN          read the tuner over an audio file\n"
+    "  analyze IN       report on a DI take: level, clipping, noise, hum, settings and tuning\n"
     "  params           list the parameters\n"
     "\n"
     "Options:\n"
@@ -41,6 +42,8 @@ int run (const juce::StringArray& args, Console& console)
         return runProcessCommand (rest, console);
     if (args[0] == "tune")
         return runTuneCommand (rest, console);
+    if (args[0] == "analyze")
+        return runAnalyzeCommand (rest, console);
     if (args[0] == "params")
         return runParamsCommand (rest, console);
 

@@ -50,7 +50,7 @@ bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& 
 
 bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& reader, double referenceHz,
                       const std::function<void (const TunerTick&)>& onTick,
-                      const std::function<void (juce::int64)>& afterBlock)
+                      const std::function<void (juce::int64)>& afterBlock, const BlockCallback& beforeBlock)
 {
     constexpr double editorTickMs = 1000.0 / 30.0; // the panel's refresh rate
     constexpr int blockSize = 512;
@@ -66,7 +66,7 @@ bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& read
     TunerTick tick;
     double nextTickMs = 0.0;
     // Blocks of 512 frames push far fewer than one hop of capture samples, so no reading is missed.
-    const bool ran = processFileInBlocks (processor, reader, blockSize, nullptr, [&] (const juce::AudioBuffer<float>&, juce::int64 framesDone)
+    const bool ran = processFileInBlocks (processor, reader, blockSize, beforeBlock, [&] (const juce::AudioBuffer<float>&, juce::int64 framesDone)
     {
         audioTimeMs = 1000.0 * (double) framesDone / sampleRate;
         const bool published = tuner.runAnalysisStep();

@@ -36,9 +36,11 @@ struct TunerTick
 // Streams a file through a prepared processor with the tuner panel open, block by block like
 // processFileInBlocks, driving the tuner's analysis in audio time instead of racing its real-time
 // thread. onTick sees every panel refresh (30 Hz) and every new reading; afterBlock, if given, the
-// frames done. Returns false when the file's audio cannot be read. Memory does not grow with the
-// length of the file.
+// frames done; beforeBlock, if given, each block of the file's audio before the processor does.
+// Returns false when the file's audio cannot be read or beforeBlock returns false. Memory does not
+// grow with the length of the file.
 bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& reader, double referenceHz,
                       const std::function<void (const TunerTick&)>& onTick,
-                      const std::function<void (juce::int64 framesDone)>& afterBlock = {});
+                      const std::function<void (juce::int64 framesDone)>& afterBlock = {},
+                      const BlockCallback& beforeBlock = {});
 } // namespace velmora::cli
