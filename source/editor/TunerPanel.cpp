@@ -11,18 +11,14 @@ using namespace velmora;
 
 namespace
 {
-// Window areas of what the panel shows, with a margin for glyphs and glows at their edges.
+// Window areas of what the panel shows, with a margin for glyphs and glows at their edges. Their
+// left and right edges cut no more than one anti-aliased shape.
 const juce::Rectangle<int> statusArea { 733, 468, 202, 24 };
 const juce::Rectangle<int> noteArea { 436, 502, 206, 56 };
 const juce::Rectangle<int> centsArea { 436, 554, 206, 28 };
 const juce::Rectangle<int> wellArea { 45, 585, 990, 151 };
 const juce::Rectangle<int> noteRowArea { 205, 737, 672, 38 };
 
-// The needle's lines and tip reach 10 pixels either side of its x.
-juce::Rectangle<int> needleBand (float x)
-{
-    return juce::Rectangle<int> (juce::roundToInt (x) - 11, wellArea.getY(), 22, wellArea.getHeight()).getIntersection (wellArea);
-}
 } // namespace
 
 TunerPanel::TunerPanel (WindowCanvas& c, VelmoraProcessor& p)
@@ -124,14 +120,11 @@ void TunerPanel::repaintChanges (const Shown& before, const Shown& after)
     if (after.litClass != before.litClass)
         repaintWindowArea (noteRowArea);
 
-    if (! after.needle && after.strobePhase != before.strobePhase)
+    // The whole well, even for the needle: a narrower area would cut the long lines and glows
+    // drawn under the needle, and a cut edge comes out a shade off the full drawing.
+    const bool displayMoved = after.needle ? after.needleX != before.needleX : after.strobePhase != before.strobePhase;
+    if (displayMoved)
         repaintWindowArea (wellArea);
-
-    if (after.needle && after.needleX != before.needleX)
-    {
-        repaintWindowArea (needleBand (before.needleX));
-        repaintWindowArea (needleBand (after.needleX));
-    }
 }
 
 void TunerPanel::paintBackdrop (juce::Graphics& g)
