@@ -61,7 +61,7 @@ TEST_F (EditorTest, BypassedKnobLosesItsAccentButStaysUsable)
 TEST_F (EditorTest, LinearSlidersFillFromZeroOrFromTheirStart)
 {
     // Sampled along the track's centre row, left and right of the middle.
-    const auto fill = [this] (juce::Slider& s)
+    const auto fill = [] (juce::Slider& s)
     {
         const auto image = render (s);
         const int y = (s.getHeight() - (s.getTextBoxPosition() == juce::Slider::TextBoxBelow ? s.getTextBoxHeight() : 0)) / 2;
