@@ -1,3 +1,4 @@
+#include "editor/HeadlessFrame.h"
 #include "editor/VelmoraEditor.h"
 #include "processor/VelmoraProcessor.h"
 
@@ -7,49 +8,123 @@
 
 namespace
 {
-enum View
+enum Scene
 {
-    tunerClosed,
-    strobe,
-    needle
+    silence,      // tuner closed, no signal: nothing changes
+    playing,      // tuner closed, a string plucked every 20 ticks: both meters and the gate readout move
+    strobeTuning, // tuner open on a ringing string a few cents sharp, strobe display
+    needleTuning  // the same with the needle display
 };
 
-// One full repaint of the editor and all its controls into an image, as the 30 Hz refresh asks
-// for on every tick. With the tuner open it shows a live reading (A2, a few cents sharp), so the
-// display, the readouts and the lit note cell are all drawn at full strength.
-void BM_EditorRepaint (benchmark::State& state)
+const char* const sceneNames[] = { "silence, tuner closed", "meters moving, tuner closed", "tuning, strobe open",
+                                   "tuning, needle open" };
+
+// A processor and its window, with what the audio and tuner threads would publish, driven one
+// refresh tick at a time. The preset strip looks at an empty folder of its own.
+struct Rig
+{
+    juce::File presetFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("velmora-bench-presets", {}, false);
+    VelmoraProcessor processor;
+    std::unique_ptr<VelmoraEditor> editor;
+    double nowMs = 60000.0;
+    int tick = 0;
+
+    explicit Rig (Scene scene)
+    {
+        presetFolder.createDirectory();
+        auto* mode = processor.parameters.getParameter ("tunerMode");
+        mode->setValueNotifyingHost (mode->convertTo0to1 (scene == needleTuning ? 1.0f : 0.0f));
+        processor.tunerWorker.setClock ([this] { return nowMs; });
+
+        editor = std::make_unique<VelmoraEditor> (processor, presetFolder);
+        editor->setTunerOpen (scene == strobeTuning || scene == needleTuning);
+    }
+
+    ~Rig()
+    {
+        editor.reset();
+        presetFolder.deleteRecursively();
+    }
+
+    // What the other threads publish before one tick.
+    void publish (Scene scene)
+    {
+        nowMs += 33.0;
+        ++tick;
+        if (scene == silence)
+            return;
+
+        // A pluck every 20 ticks, dying away; the tuner mutes the output while it is open.
+        const float pluck = 0.6f * std::pow (0.9f, (float) (tick % 20));
+        processor.inputPeak = pluck;
+        processor.outputPeak = scene == playing ? 0.8f * pluck : 0.0f;
+        processor.gainReductionDb = scene == playing ? 6.0f * (1.0f - pluck) : 0.0f;
+
+        if (scene != playing)
+        {
+            // A2 about 4 cents sharp, wandering a little as a ringing string does.
+            auto& worker = processor.tunerWorker;
+            worker.frequency = (float) (110.0 * std::pow (2.0, (4.0 + std::sin (tick * 0.3)) / 1200.0));
+            worker.confidence = 0.97f;
+            worker.timestamp = nowMs - 10.0;
+        }
+    }
+};
+
+// One 30 Hz tick of the window as a screen shows it: the refresh, then painting exactly the areas
+// the refresh asked to repaint into the window's image.
+void BM_EditorTick (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
-    VelmoraProcessor processor;
-    const auto view = (View) state.range (0);
+    const auto scene = (Scene) state.range (0);
+    Rig rig (scene);
+    HeadlessFrame frame (*rig.editor);
 
-    auto* mode = processor.parameters.getParameter ("tunerMode");
-    mode->setValueNotifyingHost (mode->convertTo0to1 (view == needle ? 1.0f : 0.0f));
+    // The first frame paints everything; the meters settle within a few seconds.
+    for (int i = 0; i < 100; ++i)
+    {
+        rig.publish (scene);
+        rig.editor->timerCallback();
+        frame.paintNextFrame();
+    }
 
-    auto& worker = processor.tunerWorker;
-    worker.setClock ([] { return 1000.0; });
-    worker.frequency = (float) (110.0 * std::pow (2.0, 4.0 / 1200.0));
-    worker.confidence = 0.97f;
-    worker.timestamp = 990.0;
+    double paintedPixels = 0.0;
+    for (auto _ : state)
+    {
+        rig.publish (scene);
+        rig.editor->timerCallback();
+        const auto area = frame.paintNextFrame();
+        for (const auto& r : area)
+            paintedPixels += (double) r.getWidth() * (double) r.getHeight();
+    }
 
-    VelmoraEditor editor (processor);
-    editor.setTunerOpen (view != tunerClosed);
+    state.counters["px/tick"] = benchmark::Counter (paintedPixels / (double) state.iterations());
+    state.SetLabel (sceneNames[scene]);
+}
+BENCHMARK (BM_EditorTick)->Arg (silence)->Arg (playing)->Arg (strobeTuning)->Arg (needleTuning)->Unit (benchmark::kMillisecond);
 
-    processor.inputPeak = 0.4f;
-    processor.outputPeak = 0.5f;
-    for (int tick = 0; tick < 10; ++tick)
-        editor.timerCallback();
+// A paint of the whole window, as when it opens, resizes or the naming panel comes and goes.
+void BM_EditorFullPaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    const auto scene = (Scene) state.range (0);
+    Rig rig (scene);
+    for (int i = 0; i < 10; ++i)
+    {
+        rig.publish (scene);
+        rig.editor->timerCallback();
+    }
 
-    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    juce::Image image (juce::Image::RGB, rig.editor->getWidth(), rig.editor->getHeight(), true);
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        editor.paintEntireComponent (g, true);
+        rig.editor->paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelAt (540, 240));
     }
 
-    const char* labels[] = { "1080x480", "1080x820 tuner open, strobe", "1080x820 tuner open, needle" };
-    state.SetLabel (labels[view]);
+    state.SetLabel (sceneNames[scene]);
 }
-BENCHMARK (BM_EditorRepaint)->Arg (tunerClosed)->Arg (strobe)->Arg (needle)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorFullPaint)->Arg (playing)->Arg (strobeTuning)->Arg (needleTuning)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -3,7 +3,7 @@
 #include <array>
 
 // The window's nine sliders: their captions and the parameters they are attached to. The index is
-// the slider's place in VelmoraEditor::sliders and sliderLabels.
+// how the window names a knob (VelmoraEditor::getKnob).
 namespace velmora::controls
 {
 enum SliderIndex

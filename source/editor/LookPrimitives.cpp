@@ -1,12 +1,18 @@
 #include "LookPrimitives.h"
 
 #include "Palette.h"
+#include "compat/JuceCompat.h"
 
 namespace velmora
 {
 bool isSectionPowered (const juce::Component& component)
 {
     return component.getProperties().getWithDefault (sectionPoweredProperty, true);
+}
+
+void setSectionPowered (juce::Component& component, bool powered)
+{
+    component.getProperties().set (sectionPoweredProperty, powered);
 }
 
 void drawGlow (juce::Graphics& g, juce::Point<float> centre, float radius, float alpha)
@@ -56,5 +62,14 @@ void drawButtonFace (juce::Graphics& g, juce::Rectangle<float> r, bool on, bool 
 juce::PathStrokeType strokeOf (float thickness)
 {
     return { thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
+}
+
+void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, float height, juce::Colour colour,
+               juce::Justification justification, bool kerned)
+{
+    constexpr float kerning = 0.12f;
+    g.setFont (kerned ? compat::makeKernedFont (height, kerning) : compat::makeFont (height));
+    g.setColour (colour);
+    g.drawText (text, box, justification, true);
 }
 } // namespace velmora

@@ -2,8 +2,8 @@
 // Overwriting and deleting are always asked first, every failure is reported, and Save, Rename
 // and Delete never touch the current control values.
 
-#include "PresetStrip.h"
-#include "VelmoraEditor.h"
+#include "PresetBar.h"
+#include "PresetPanel.h"
 #include "presets/PresetLibrary.h"
 #include "processor/VelmoraProcessor.h"
 
@@ -25,33 +25,6 @@ const juce::String deleteFailed ("Could not delete this preset.");
 
 juce::String quoted (const juce::File& file) { return "\"" + file.getFileNameWithoutExtension() + "\""; }
 
-void showMessage (VelmoraEditor& editor, const juce::String& text) { editor.showPresetDialog (messageTitle, text, false, {}); }
-
-// A refused name is reported with the name field still holding what the user typed, and OK tries
-// that field again, so a typing slip never costs the whole name.
-void askAgain (VelmoraEditor& editor, const juce::String& text, const juce::String& typed, std::function<void()> retry)
-{
-    editor.showPresetDialog (messageTitle, text, true, std::move (retry));
-    editor.nameEditor.setText (typed, false);
-    editor.nameEditor.selectAll();
-}
-
-void confirmSavePrompt (VelmoraEditor& editor)
-{
-    const auto typed = editor.nameEditor.getText();
-    const auto name = velmora::validatePresetName (typed);
-
-    if (name.isEmpty())
-        askAgain (editor, saveNameRefused, typed, [&editor] { confirmSavePrompt (editor); });
-    else
-        editor.saveUserPreset (name);
-}
-
-void showSavePrompt (VelmoraEditor& editor, const juce::String& title)
-{
-    editor.showPresetDialog (title, savePromptMessage, true, [&editor] { confirmSavePrompt (editor); });
-}
-
 bool isNameListed (const juce::File& folder, const juce::String& name)
 {
     for (const auto& file : velmora::listPresetFiles (folder))
@@ -60,105 +33,82 @@ bool isNameListed (const juce::File& folder, const juce::String& name)
 
     return false;
 }
-
-void renamePreset (VelmoraEditor& editor, const juce::File& file)
-{
-    const auto typed = editor.nameEditor.getText();
-    const auto name = velmora::validatePresetName (typed);
-    const auto retry = [&editor, file] { renamePreset (editor, file); };
-
-    if (name.isEmpty())
-    {
-        askAgain (editor, renameNameRefused, typed, retry);
-        return;
-    }
-
-    if (name == file.getFileNameWithoutExtension())
-        return;
-
-    const auto folder = file.getParentDirectory();
-    const auto target = velmora::presetFileFor (folder, name);
-    if (target == juce::File())
-    {
-        askAgain (editor, renameNameRefused, typed, retry);
-        return;
-    }
-
-    // A name differing only in letter case counts as taken, the preset's own included. Moving
-    // would also replace whatever holds the target path, so an unlisted entry there counts too.
-    if (isNameListed (folder, name) || target.exists())
-    {
-        askAgain (editor, nameInUse, typed, retry);
-        return;
-    }
-
-    if (! file.moveFileTo (target))
-    {
-        showMessage (editor, renameFailed);
-        return;
-    }
-
-    // The new name clears the changed flag; a rename leaves the controls as they were, so a
-    // changed preset stays marked as changed.
-    editor.audioProcessor.renamePreset (name);
-
-    editor.refreshPresetList (false);
-}
-
-void deletePreset (VelmoraEditor& editor, const juce::File& file)
-{
-    if (! file.deleteFile())
-    {
-        showMessage (editor, deleteFailed);
-        return;
-    }
-
-    editor.audioProcessor.setPresetName ({});
-    editor.refreshPresetList (false);
-}
 } // namespace
 
-void VelmoraEditor::loadPresetCommand()
+void PresetBar::showPanel (const juce::String& title, const juce::String& message, bool withNameField,
+                           std::function<void()> action)
+{
+    panel.show (title, message, withNameField, std::move (action), processor.getPresetName());
+}
+
+void PresetBar::showMessage (const juce::String& text) { showPanel (messageTitle, text, false, {}); }
+
+// A refused name is reported with the name field still holding what the user typed, and OK tries
+// that field again, so a typing slip never costs the whole name.
+void PresetBar::askAgain (const juce::String& text, const juce::String& typed, std::function<void()> retry)
+{
+    showPanel (messageTitle, text, true, std::move (retry));
+    panel.nameEditor.setText (typed, false);
+    panel.nameEditor.selectAll();
+}
+
+void PresetBar::loadPicked()
 {
     const int index = presetBox.getSelectedId() - 1;
     if (! juce::isPositiveAndBelow (index, presetFiles.size()))
         return;
 
-    if (! audioProcessor.loadPresetFile (presetFiles.getReference (index)))
-        showMessage (*this, loadFailed);
+    if (! processor.loadPresetFile (presetFiles.getReference (index)))
+        showMessage (loadFailed);
 
     // Forced, so that a failed pick goes back to showing the current preset.
-    refreshPresetList (true);
+    refreshList (true);
 }
 
-void VelmoraEditor::savePresetCommand (bool saveAs)
+void PresetBar::save (bool saveAs)
 {
     if (saveAs)
     {
-        showSavePrompt (*this, "Save preset as");
+        showSavePrompt ("Save preset as");
         return;
     }
 
     // The check only decides whether to ask: an acceptable current name is saved as it is.
-    const auto name = audioProcessor.getPresetName();
+    const auto name = processor.getPresetName();
     if (velmora::validatePresetName (name).isNotEmpty())
         saveUserPreset (name);
     else
-        showSavePrompt (*this, "Save preset");
+        showSavePrompt ("Save preset");
 }
 
-void VelmoraEditor::saveUserPreset (const juce::String& name)
+void PresetBar::showSavePrompt (const juce::String& title)
+{
+    showPanel (title, savePromptMessage, true, [this] { confirmSavePrompt(); });
+}
+
+void PresetBar::confirmSavePrompt()
+{
+    const auto typed = panel.nameEditor.getText();
+    const auto name = velmora::validatePresetName (typed);
+
+    if (name.isEmpty())
+        askAgain (saveNameRefused, typed, [this] { confirmSavePrompt(); });
+    else
+        saveUserPreset (name);
+}
+
+void PresetBar::saveUserPreset (const juce::String& name)
 {
     if (presetFolder.createDirectory().failed())
     {
-        showMessage (*this, folderFailed);
+        showMessage (folderFailed);
         return;
     }
 
     auto target = velmora::presetFileFor (presetFolder, name);
     if (target == juce::File())
     {
-        askAgain (*this, saveNameRefused, name, [this] { confirmSavePrompt (*this); });
+        askAgain (saveNameRefused, name, [this] { confirmSavePrompt(); });
         return;
     }
 
@@ -173,43 +123,99 @@ void VelmoraEditor::saveUserPreset (const juce::String& name)
     }
 
     if (target.existsAsFile())
-        showPresetDialog ("Overwrite preset?", "Replace the saved settings in " + quoted (target) + "?", false,
-                          [this, target] { writePresetAndRefresh (target); });
+        showPanel ("Overwrite preset?", "Replace the saved settings in " + quoted (target) + "?", false,
+                   [this, target] { writePresetAndRefresh (target); });
     else
         writePresetAndRefresh (target);
 }
 
-void VelmoraEditor::writePresetAndRefresh (const juce::File& file)
+void PresetBar::writePresetAndRefresh (const juce::File& file)
 {
-    if (audioProcessor.savePresetFile (file))
-        refreshPresetList (false);
+    if (processor.savePresetFile (file))
+        refreshList (false);
     else
-        showMessage (*this, saveFailed);
+        showMessage (saveFailed);
 }
 
-void VelmoraEditor::renamePresetCommand()
+void PresetBar::renameCurrent()
 {
-    const int index = velmora::indexOfPresetNamed (presetFiles, audioProcessor.getPresetName());
+    const int index = velmora::indexOfPresetNamed (presetFiles, processor.getPresetName());
     if (index < 0)
         return;
 
     const auto file = presetFiles[index];
-    showPresetDialog ("Rename preset", renamePromptMessage, true, [this, file] { renamePreset (*this, file); });
+    showPanel ("Rename preset", renamePromptMessage, true, [this, file] { renamePreset (file); });
 }
 
-void VelmoraEditor::deletePresetCommand()
+void PresetBar::renamePreset (const juce::File& file)
 {
-    const int index = velmora::indexOfPresetNamed (presetFiles, audioProcessor.getPresetName());
+    const auto typed = panel.nameEditor.getText();
+    const auto name = velmora::validatePresetName (typed);
+    const auto retry = [this, file] { renamePreset (file); };
+
+    if (name.isEmpty())
+    {
+        askAgain (renameNameRefused, typed, retry);
+        return;
+    }
+
+    if (name == file.getFileNameWithoutExtension())
+        return;
+
+    const auto folder = file.getParentDirectory();
+    const auto target = velmora::presetFileFor (folder, name);
+    if (target == juce::File())
+    {
+        askAgain (renameNameRefused, typed, retry);
+        return;
+    }
+
+    // A name differing only in letter case counts as taken, the preset's own included. Moving
+    // would also replace whatever holds the target path, so an unlisted entry there counts too.
+    if (isNameListed (folder, name) || target.exists())
+    {
+        askAgain (nameInUse, typed, retry);
+        return;
+    }
+
+    if (! file.moveFileTo (target))
+    {
+        showMessage (renameFailed);
+        return;
+    }
+
+    // The new name clears the changed flag; a rename leaves the controls as they were, so a
+    // changed preset stays marked as changed.
+    processor.renamePreset (name);
+
+    refreshList (false);
+}
+
+void PresetBar::deleteCurrent()
+{
+    const int index = velmora::indexOfPresetNamed (presetFiles, processor.getPresetName());
     if (index < 0)
         return;
 
     const auto file = presetFiles[index];
-    showPresetDialog ("Delete preset?", "Permanently delete " + quoted (file) + "? Your current controls will be kept.",
-                      false, [this, file] { deletePreset (*this, file); });
+    showPanel ("Delete preset?", "Permanently delete " + quoted (file) + "? Your current controls will be kept.", false,
+               [this, file] { deletePreset (file); });
 }
 
-void VelmoraEditor::resetPresetCommand()
+void PresetBar::deletePreset (const juce::File& file)
 {
-    audioProcessor.resetToDefaults();
-    refreshPresetList (false);
+    if (! file.deleteFile())
+    {
+        showMessage (deleteFailed);
+        return;
+    }
+
+    processor.setPresetName ({});
+    refreshList (false);
+}
+
+void PresetBar::reset()
+{
+    processor.resetToDefaults();
+    refreshList (false);
 }

@@ -1,5 +1,47 @@
 #include "PresetPanel.h"
 
+#include "Palette.h"
+#include "compat/JuceCompat.h"
+
+using namespace velmora;
+
+PresetPanel::PresetPanel()
+{
+    setOpaque (false);
+    setAlwaysOnTop (true);
+
+    for (auto* child : std::initializer_list<juce::Component*> { &dialogTitle, &dialogMessage, &nameEditor, &okButton,
+                                                                 &cancelButton })
+        addAndMakeVisible (child);
+
+    nameEditor.setComponentID ("presetName");
+    dialogTitle.setFont (compat::makeFont (19.0f));
+    dialogTitle.setColour (juce::Label::textColourId, palette::accent);
+    dialogMessage.setColour (juce::Label::textColourId, juce::Colours::white);
+    nameEditor.setColour (juce::TextEditor::backgroundColourId, palette::background);
+    nameEditor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    nameEditor.setInputRestrictions (80);
+
+    okButton.onClick = [this] { confirm(); };
+    cancelButton.onClick = [this] { hide(); };
+
+    // The field reports Return and Escape through the message queue, so a key pressed in a name
+    // prompt may arrive after that prompt has given way to a question. Only a prompt that still
+    // shows the field may act on it: a second Return must never confirm an overwrite or a
+    // deletion that the user has not seen.
+    const auto promptIsShown = [this] { return isVisible() && nameEditor.isVisible(); };
+    nameEditor.onReturnKey = [this, promptIsShown]
+    {
+        if (promptIsShown())
+            confirm();
+    };
+    nameEditor.onEscapeKey = [this, promptIsShown]
+    {
+        if (promptIsShown())
+            hide();
+    };
+}
+
 void PresetPanel::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -8,4 +50,61 @@ void PresetPanel::paint (juce::Graphics& g)
     g.fillRoundedRectangle (bounds, 8.0f);
     g.setColour (juce::Colour (0xFF00F7CE));
     g.drawRoundedRectangle (bounds.reduced (1.0f), 8.0f, 1.0f);
+}
+
+void PresetPanel::resized()
+{
+    dialogTitle.setBounds (18, 12, 474, 30);
+    dialogMessage.setBounds (18, 48, 474, 65);
+    nameEditor.setBounds (20, 122, 470, 32);
+    okButton.setBounds (286, 189, 95, 32);
+    cancelButton.setBounds (391, 189, 95, 32);
+}
+
+void PresetPanel::show (const juce::String& title, const juce::String& message, bool withNameField,
+                        std::function<void()> action, const juce::String& suggestedName)
+{
+    dialogTitle.setText (title, juce::dontSendNotification);
+    dialogMessage.setText (message, juce::dontSendNotification);
+
+    nameEditor.setVisible (withNameField);
+    nameEditor.setText (withNameField ? suggestedName : juce::String(), false);
+
+    pendingAction = std::move (action);
+    cancelButton.setVisible (pendingAction != nullptr);
+    okButton.setVisible (true);
+
+    if (onShownChanged != nullptr)
+        onShownChanged (true);
+
+    setVisible (true);
+    toFront (false);
+    repaint();
+
+    if (withNameField)
+    {
+        // Focus only reaches a field on screen; typing then replaces the suggested name.
+        if (nameEditor.isShowing())
+            nameEditor.grabKeyboardFocus();
+        nameEditor.selectAll();
+    }
+}
+
+void PresetPanel::hide()
+{
+    setVisible (false);
+    pendingAction = nullptr;
+
+    if (onShownChanged != nullptr)
+        onShownChanged (false);
+}
+
+void PresetPanel::confirm()
+{
+    // The action runs with the panel closed, so that it may open the next one.
+    const auto action = pendingAction;
+    hide();
+
+    if (action != nullptr)
+        action();
 }

@@ -2,7 +2,6 @@
 
 #include "LookPrimitives.h"
 #include "Palette.h"
-#include "compat/JuceCompat.h"
 
 #include <cmath>
 
@@ -10,20 +9,11 @@ namespace velmora
 {
 namespace
 {
-constexpr float kerning = 0.12f;
 constexpr float centreX = 540.0f;
 
 // The well that holds the strobe or the needle; the displays are clipped to its inside.
 const juce::Rectangle<float> wellBounds { 45.0f, 585.0f, 990.0f, 151.0f };
 const juce::Rectangle<float> wellInside { 46.0f, 586.0f, 988.0f, 149.0f };
-
-void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, float height, juce::Colour colour,
-               juce::Justification justification, bool kerned = false)
-{
-    g.setFont (kerned ? compat::makeKernedFont (height, kerning) : compat::makeFont (height));
-    g.setColour (colour);
-    g.drawText (text, box, justification, true);
-}
 
 void drawLine (juce::Graphics& g, juce::Colour colour, float x1, float y1, float x2, float y2, float thickness)
 {
@@ -131,8 +121,7 @@ void drawNeedle (juce::Graphics& g, double cents, float e)
     drawGlow (g, { centreX, 668.0f }, 125.0f, 0.16f * e);
     drawNeedleScale (g);
 
-    // The model keeps cents within +-50; anything beyond rests at the end of the scale.
-    const float x = centreX + pixelsPerCent * (float) juce::jlimit (-scaleCents, scaleCents, cents);
+    const float x = needleX (cents);
     const auto accentE = palette::accent.withAlpha (e);
     drawLine (g, accentE.withMultipliedAlpha (0.06f), x, 617.0f, x, 719.0f, 19.0f);
     drawLine (g, accentE.withMultipliedAlpha (0.15f), x, 617.0f, x, 719.0f, 8.0f);
@@ -158,6 +147,12 @@ void drawNoteRow (juce::Graphics& g, int lastNote, juce::Colour accentE)
     }
 }
 } // namespace
+
+float needleX (double cents) noexcept
+{
+    // The model keeps cents within +-50; anything beyond rests at the end of the scale.
+    return centreX + pixelsPerCent * (float) juce::jlimit (-scaleCents, scaleCents, cents);
+}
 
 void paintTunerPanel (juce::Graphics& g, const TunerDisplay& display, bool needleDisplay)
 {

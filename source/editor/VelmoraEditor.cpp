@@ -1,20 +1,42 @@
 #include "VelmoraEditor.h"
 
-#include "presets/PresetLibrary.h"
+#include "ControlTable.h"
+#include "WindowPainting.h"
 #include "processor/VelmoraProcessor.h"
 
-VelmoraEditor::VelmoraEditor (VelmoraProcessor& processor, juce::File folder)
+namespace
+{
+constexpr float dimmedAlpha = 0.25f;
+} // namespace
+
+VelmoraEditor::VelmoraEditor (VelmoraProcessor& processor, juce::File presetFolder)
     : juce::AudioProcessorEditor (processor),
       audioProcessor (processor),
-      presetFolder (folder.getFullPathName().isEmpty() ? velmora::getUserPresetFolder() : std::move (folder))
+      canvas (*this, [this] (juce::Graphics& g) { paintBackdrop (g); }),
+      presetBar (processor, presetPanel, std::move (presetFolder)),
+      inputSection (canvas, processor, LevelSection::Side::input),
+      gateSection (canvas, processor),
+      eqSection (canvas, processor),
+      tunerTile (canvas, processor),
+      outputSection (canvas, processor, LevelSection::Side::output),
+      tunerPanel (canvas, processor)
 {
+    setOpaque (true);
+
+    for (auto* part : std::initializer_list<juce::Component*> { &presetBar, &inputSection, &gateSection, &eqSection,
+                                                                &tunerTile, &outputSection })
+        addAndMakeVisible (part);
+    addChildComponent (tunerPanel);
+    addChildComponent (presetPanel);
+
+    // Set once every control is inside the window, so that all of them take it up.
     setLookAndFeel (&look);
+
+    tunerTile.onToggleTuner = [this] { setTunerOpen (! tunerOpen); };
+    tunerPanel.onClose = [this] { setTunerOpen (false); };
+    presetPanel.onShownChanged = [this] (bool shown) { dimBehindPresetPanel (shown); };
+
     setSize (windowWidth, closedHeight);
-
-    setUpSliders();
-    setUpButtons();
-    setUpPresetControls();
-
     setTunerOpen (false);
 
     // One tick now, so the first frame already shows the badges and section states.
@@ -30,21 +52,103 @@ VelmoraEditor::~VelmoraEditor()
     setLookAndFeel (nullptr);
 }
 
+Knob& VelmoraEditor::getKnob (int index) noexcept
+{
+    using namespace velmora::controls;
+    switch (index)
+    {
+        case inputTrim: return inputSection.knob;
+        case threshold: return gateSection.threshold;
+        case speed: return gateSection.speed;
+        case lowCut: return eqSection.lowCut;
+        case midFreq: return eqSection.midFreq;
+        case highCut: return eqSection.highCut;
+        case outputLevel: return outputSection.knob;
+        case midGain: return eqSection.midGain;
+        default: return tunerPanel.reference;
+    }
+}
+
+void VelmoraEditor::resized()
+{
+    presetBar.setBounds (PresetBar::getWindowBounds());
+    for (auto* section : std::initializer_list<ChainSection*> { &inputSection, &gateSection, &eqSection, &tunerTile,
+                                                                &outputSection })
+        section->setBounds (section->getWindowBounds());
+    tunerPanel.setBounds (TunerPanel::getWindowBounds());
+    presetPanel.setBounds (285, 135, 510, 245);
+
+    canvas.setSize (getWidth(), getHeight());
+}
+
 void VelmoraEditor::setTunerOpen (bool open)
 {
     tunerOpen = open;
     audioProcessor.tunerOpen.store (open);
-    resetTunerDisplay();
 
-    tunerOpenButton.setButtonText (open ? "Close tuner" : "Open tuner");
-    tunerOpenButton.setToggleState (open, juce::dontSendNotification);
-
-    for (auto* c : std::initializer_list<juce::Component*> { &tunerCloseButton, &muteSwitch, &strobeButton, &needleButton,
-                                                             &sliders[velmora::controls::reference],
-                                                             &sliderLabels[velmora::controls::reference] })
-        c->setVisible (open);
-
+    tunerTile.showOpen (open);
+    tunerPanel.setOpen (open);
     setSize (windowWidth, open ? openHeight : closedHeight);
-    resized();
+}
+
+void VelmoraEditor::timerCallback()
+{
+    inputSection.refresh();
+    gateSection.refresh();
+    eqSection.refresh();
+    tunerTile.showOpen (tunerOpen);
+    outputSection.refresh();
+    tunerPanel.refresh();
+    presetBar.refresh();
+}
+
+void VelmoraEditor::paint (juce::Graphics& g)
+{
+    canvas.drawBackdrop (g);
+    canvas.drawShade (g);
+}
+
+// Everything that changes only with the window's size or a section's state, in the order it is
+// painted. Each part draws inside its own bounds only, so the parts' order among themselves does
+// not matter.
+void VelmoraEditor::paintBackdrop (juce::Graphics& g)
+{
+    velmora::paintWindowBackground (g, getLocalBounds());
+    velmora::paintHeader (g);
+
+    const auto paintPart = [&g] (WindowPart& part)
+    {
+        if (part.isVisible() && g.clipRegionIntersects (part.getBounds()))
+            part.paintBackdrop (g);
+    };
+
+    for (auto* section : std::initializer_list<WindowPart*> { &inputSection, &gateSection, &eqSection, &tunerTile,
+                                                              &outputSection })
+        paintPart (*section);
+    velmora::paintChainMarks (g);
+    paintPart (tunerPanel);
+}
+
+// While the naming panel is shown, every other control is disabled and drawn faded over the
+// shaded window.
+void VelmoraEditor::dimBehindPresetPanel (bool shown)
+{
+    const auto dim = [shown] (juce::Component& c)
+    {
+        c.setEnabled (! shown);
+        c.setAlpha (shown ? dimmedAlpha : 1.0f);
+    };
+
+    dim (tooltipWindow);
+    for (auto* part : std::initializer_list<juce::Component*> { &presetBar, &inputSection, &gateSection, &eqSection,
+                                                                &tunerTile, &outputSection, &tunerPanel })
+        for (auto* control : part->getChildren())
+            if (dynamic_cast<WindowPart*> (control) == nullptr)
+                dim (*control);
+
+    canvas.setShade (shown ? std::optional<juce::Rectangle<int>> (presetPanel.getBounds()) : std::nullopt);
     repaint();
+
+    if (! shown)
+        presetBar.refreshList (false);
 }

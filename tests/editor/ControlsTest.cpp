@@ -111,7 +111,7 @@ TEST_F (EditorTest, DoubleClickAndAltClickResetEverySliderToItsDefault)
 
 TEST_F (EditorTest, SlopeButtonsCycleThroughTheFiveSlopes)
 {
-    for (auto* button : { &editor->lowSlopeButton, &editor->highSlopeButton })
+    for (auto* button : { &eq().lowSlopeButton, &eq().highSlopeButton })
     {
         juce::StringArray seen;
         for (int clickCount = 0; clickCount < 5; ++clickCount)
@@ -131,7 +131,7 @@ TEST_F (EditorTest, GateModeButtonFlipsTheModeEvenWhileBypassed)
 {
     setPlain ("gateOn", 0.0f);
     editor->timerCallback();
-    auto& mode = editor->gateModeButton;
+    auto& mode = gate().gateModeButton;
     ASSERT_FALSE (velmora::isSectionPowered (mode));
     ASSERT_TRUE (mode.isEnabled());
 
@@ -153,40 +153,40 @@ TEST_F (EditorTest, BothMuteSwitchesFollowTunerMute)
     HostListener host;
     processor.addListener (&host);
     const int index = parameterIndex (processor, "tunerMute");
-    ASSERT_TRUE (editor->tileMuteSwitch.getToggleState());
-    ASSERT_TRUE (editor->muteSwitch.getToggleState());
+    ASSERT_TRUE (tile().tileMuteSwitch.getToggleState());
+    ASSERT_TRUE (tunerPanel().muteSwitch.getToggleState());
 
-    click (editor->tileMuteSwitch); // with the tuner closed: changes the parameter all the same
+    click (tile().tileMuteSwitch); // with the tuner closed: changes the parameter all the same
     EXPECT_EQ (plain ("tunerMute"), 0.0f);
-    EXPECT_FALSE (editor->muteSwitch.getToggleState());
+    EXPECT_FALSE (tunerPanel().muteSwitch.getToggleState());
     EXPECT_EQ (host.sequenceFor (index), "bve");
 
     editor->setTunerOpen (true);
-    click (editor->muteSwitch);
+    click (tunerPanel().muteSwitch);
     EXPECT_EQ (plain ("tunerMute"), 1.0f);
-    EXPECT_TRUE (editor->tileMuteSwitch.getToggleState());
+    EXPECT_TRUE (tile().tileMuteSwitch.getToggleState());
 
     setPlain ("tunerMute", 0.0f); // from the host
-    EXPECT_FALSE (editor->muteSwitch.getToggleState());
-    EXPECT_FALSE (editor->tileMuteSwitch.getToggleState());
+    EXPECT_FALSE (tunerPanel().muteSwitch.getToggleState());
+    EXPECT_FALSE (tile().tileMuteSwitch.getToggleState());
     processor.removeListener (&host);
 }
 
 TEST_F (EditorTest, SectionSwitchesAndModeButtonsSetTheirParameters)
 {
-    click (editor->gateSwitch);
+    click (gate().gateSwitch);
     EXPECT_EQ (plain ("gateOn"), 0.0f);
-    click (editor->eqSwitch);
+    click (eq().eqSwitch);
     EXPECT_EQ (plain ("eqOn"), 0.0f);
 
     editor->setTunerOpen (true);
-    click (editor->needleButton);
+    click (tunerPanel().needleButton);
     EXPECT_EQ (plain ("tunerMode"), 1.0f);
     editor->timerCallback();
-    EXPECT_TRUE (editor->needleButton.getToggleState());
-    EXPECT_FALSE (editor->strobeButton.getToggleState());
+    EXPECT_TRUE (tunerPanel().needleButton.getToggleState());
+    EXPECT_FALSE (tunerPanel().strobeButton.getToggleState());
 
-    click (editor->strobeButton);
+    click (tunerPanel().strobeButton);
     EXPECT_EQ (plain ("tunerMode"), 0.0f);
 }
 
@@ -213,14 +213,15 @@ TEST_F (EditorTest, ValueBoxesRefuseTextThatIsNotAFiniteNumber)
 TEST_F (EditorTest, TooltipsAreShownByTheWindow)
 {
     juce::TooltipWindow* tooltips = nullptr;
-    for (auto* child : editor->getChildren())
-        if (auto* t = dynamic_cast<juce::TooltipWindow*> (child))
+    for (auto* control : controlsOf (*editor))
+        if (auto* t = dynamic_cast<juce::TooltipWindow*> (control))
             tooltips = t;
     ASSERT_NE (tooltips, nullptr) << "nothing would ever show a tooltip";
+    EXPECT_EQ (tooltips->getParentComponent(), editor.get());
 
     for (juce::Component* c : std::initializer_list<juce::Component*> {
-             &slider (reference), &slider (speed), &slider (midFreq), &editor->tileMuteSwitch, &editor->gateSwitch,
-             &editor->eqSwitch })
+             &slider (reference), &slider (speed), &slider (midFreq), &tile().tileMuteSwitch, &gate().gateSwitch,
+             &eq().eqSwitch })
     {
         // What the window shows once the mouse rests there (it asks only while the host's window
         // is in front, so the text is read from the control itself).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ControlTable.h"
 #include "editor/VelmoraEditor.h"
 #include "processor/VelmoraProcessor.h"
 #include "support/ProcessorHarness.h"
@@ -36,8 +37,54 @@ protected:
     juce::Image render() { return snapshot (*editor); }
     static juce::Image render (juce::Component& c) { return snapshot (c); }
 
-    juce::Slider& slider (int index) { return editor->sliders[(size_t) index]; }
+    juce::Slider& slider (int index) { return editor->getKnob (index).slider; }
+    juce::Label& sliderLabel (int index) { return editor->getKnob (index).label; }
+
+    GateSection& gate() { return editor->getGateSection(); }
+    EqSection& eq() { return editor->getEqSection(); }
+    TunerTile& tile() { return editor->getTunerTile(); }
+    TunerPanel& tunerPanel() { return editor->getTunerPanel(); }
+    LevelMeter& inputMeter() { return editor->getInputSection().meter; }
+    LevelMeter& outputMeter() { return editor->getOutputSection().meter; }
+    PresetBar& presetBar() { return editor->getPresetBar(); }
 };
+
+// The window's controls: every button, slider, caption, box and field in it, and its tooltip
+// window, found by walking the component tree (a control's own inner parts are not counted).
+inline std::vector<juce::Component*> controlsOf (juce::Component& window)
+{
+    std::vector<juce::Component*> found;
+    std::function<void (juce::Component&)> walk = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            const bool isControl = dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
+                                   || dynamic_cast<juce::Label*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr
+                                   || dynamic_cast<juce::TextEditor*> (child) != nullptr
+                                   || dynamic_cast<juce::TooltipWindow*> (child) != nullptr;
+            if (isControl)
+                found.push_back (child);
+            else
+                walk (*child);
+        }
+    };
+    walk (window);
+    return found;
+}
+
+// Whether the component and every parent up to the window are visible.
+inline bool isShownIn (const juce::Component& c, const juce::Component& window)
+{
+    for (auto* p = &c; p != nullptr && p != &window; p = p->getParentComponent())
+        if (! p->isVisible())
+            return false;
+    return true;
+}
+
+inline juce::Rectangle<int> boundsIn (const juce::Component& window, const juce::Component& c)
+{
+    return window.getLocalArea (c.getParentComponent(), c.getBounds());
+}
 
 namespace pixels
 {

@@ -82,7 +82,7 @@ TEST (EditorLifecycle, OpensAndClosesWhileAudioRuns)
             editor->setTunerOpen (true);
 
         editor->timerCallback();
-        sawSignal = sawSignal || editor->inputMeterDb > -20.0f;
+        sawSignal = sawSignal || editor->getInputSection().meter.getShownDb() > -20.0f;
         if (round % 10 == 0)
             snapshot (*editor);
 

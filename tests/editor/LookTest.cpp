@@ -8,15 +8,15 @@ using pixels::count;
 
 TEST_F (EditorTest, OnlyTheOpenTunerButtonIsLitWhileOff)
 {
-    ASSERT_FALSE (editor->tunerOpenButton.getToggleState());
-    EXPECT_GT (count (render (editor->tunerOpenButton), editor->tunerOpenButton.getLocalBounds(), pixels::isAccent), 50);
-    EXPECT_EQ (count (render (editor->saveButton), editor->saveButton.getLocalBounds(), pixels::isAccent), 0);
-    EXPECT_GT (brightest (render (editor->saveButton), editor->saveButton.getLocalBounds()), 215); // "Save" in the text colour
+    ASSERT_FALSE (tile().tunerOpenButton.getToggleState());
+    EXPECT_GT (count (render (tile().tunerOpenButton), tile().tunerOpenButton.getLocalBounds(), pixels::isAccent), 50);
+    EXPECT_EQ (count (render (presetBar().saveButton), presetBar().saveButton.getLocalBounds(), pixels::isAccent), 0);
+    EXPECT_GT (brightest (render (presetBar().saveButton), presetBar().saveButton.getLocalBounds()), 215); // "Save" in the text colour
 }
 
 TEST_F (EditorTest, UnpoweredAndDisabledButtonsAreDimmed)
 {
-    auto& mode = editor->gateModeButton; // "TIGHT", toggled on
+    auto& mode = gate().gateModeButton; // "TIGHT", toggled on
     EXPECT_GT (count (render (mode), mode.getLocalBounds(), pixels::isAccent), 50);
 
     setPlain ("gateOn", 0.0f);
@@ -27,17 +27,17 @@ TEST_F (EditorTest, UnpoweredAndDisabledButtonsAreDimmed)
     EXPECT_TRUE (mode.isEnabled());
 
     // Rename is disabled while no listed preset is current: its text is drawn at alpha 0.3.
-    ASSERT_FALSE (editor->renameButton.isEnabled());
+    ASSERT_FALSE (presetBar().renameButton.isEnabled());
     const auto textArea = [] (juce::Button& b) { return b.getLocalBounds().reduced (6); };
-    EXPECT_GT (brightest (render (editor->saveButton), textArea (editor->saveButton)), 215);
-    EXPECT_LT (brightest (render (editor->renameButton), textArea (editor->renameButton)), 0x78); // 0.3 of the text colour over the face
+    EXPECT_GT (brightest (render (presetBar().saveButton), textArea (presetBar().saveButton)), 215);
+    EXPECT_LT (brightest (render (presetBar().renameButton), textArea (presetBar().renameButton)), 0x78); // 0.3 of the text colour over the face
 }
 
 TEST_F (EditorTest, PanelMuteSwitchShowsItsCaptionBesideTheTrack)
 {
     editor->setTunerOpen (true);
     const auto isText = [] (juce::Colour c) { return pixels::maxChannel (c) > 200; };
-    auto& panelSwitch = editor->muteSwitch;
+    auto& panelSwitch = tunerPanel().muteSwitch;
     EXPECT_GT (count (render (panelSwitch), { 54, 0, panelSwitch.getWidth() - 54, panelSwitch.getHeight() }, isText), 30);
 }
 
@@ -61,7 +61,7 @@ TEST_F (EditorTest, BypassedKnobLosesItsAccentButStaysUsable)
 TEST_F (EditorTest, LinearSlidersFillFromZeroOrFromTheirStart)
 {
     // Sampled along the track's centre row, left and right of the middle.
-    const auto fill = [this] (juce::Slider& s)
+    const auto fill = [] (juce::Slider& s)
     {
         const auto image = render (s);
         const int y = (s.getHeight() - (s.getTextBoxPosition() == juce::Slider::TextBoxBelow ? s.getTextBoxHeight() : 0)) / 2;

@@ -57,11 +57,9 @@ void arrange (PresetRig& rig, Start start)
     {
         testutil::setPlain (rig.processor, Param::mudDb, 2.5f);
         rig.tick();
-        ASSERT_EQ (rig.editor->presetBox.getText(), juce::String ("Lead *"));
+        ASSERT_EQ (rig.bar().presetBox.getText(), juce::String ("Lead *"));
     }
 }
-
-VelmoraEditor& ed (PresetRig& r) { return *r.editor; }
 
 // The values in the "Lead" file, as a fresh processor loads them.
 float storedInLead (PresetRig& r, const char* id)
@@ -76,21 +74,21 @@ const Names leadAndOther { "Lead.velmora", "Other.velmora" };
 const std::vector<Scenario> scenarios {
     // Save
     { "Save without a current preset asks for a name", Start::noPreset,
-      [] (PresetRig& r) { EXPECT_TRUE (r.press (ed (r).saveButton)); }, leadAndOther, "", true, Controls::kept, "",
+      [] (PresetRig& r) { EXPECT_TRUE (r.press (r.bar().saveButton)); }, leadAndOther, "", true, Controls::kept, "",
       "Save preset", presettext::savePrompt, "" },
     { "Save prompt refuses an empty name", Start::noPreset,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).saveButton));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.bar().saveButton));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
       },
       leadAndOther, "", true, Controls::kept, "", "Preset", presettext::saveNameRefused, "" },
     { "Save prompt saves under the trimmed name", Start::noPreset,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).saveButton));
+          EXPECT_TRUE (r.press (r.bar().saveButton));
           EXPECT_TRUE (r.type ("  Clean 1.2 "));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
       },
       { "Clean 1.2.velmora", "Lead.velmora", "Other.velmora" }, "Clean 1.2", false, Controls::kept, "Clean 1.2" },
     { "Save of a name that cannot be a file name asks for one", Start::noPreset,
@@ -98,38 +96,38 @@ const std::vector<Scenario> scenarios {
       {
           r.processor.setPresetName ("../../Escape");
           r.tick();
-          EXPECT_TRUE (r.press (ed (r).saveButton));
+          EXPECT_TRUE (r.press (r.bar().saveButton));
       },
       leadAndOther, "../../Escape", false, Controls::kept, "../../Escape (not in preset folder)", "Save preset",
       presettext::savePrompt, "../../Escape" },
     { "Save after a change asks before overwriting", Start::leadChanged,
-      [] (PresetRig& r) { EXPECT_TRUE (r.press (ed (r).saveButton)); }, leadAndOther, "Lead", true, Controls::kept,
+      [] (PresetRig& r) { EXPECT_TRUE (r.press (r.bar().saveButton)); }, leadAndOther, "Lead", true, Controls::kept,
       "Lead *", "Overwrite preset?", "Replace the saved settings in \"Lead\"?" },
     { "Overwrite OK rewrites the file and clears the mark", Start::leadChanged,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).saveButton));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.bar().saveButton));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
           EXPECT_NEAR (storedInLead (r, "mudDb"), 2.5f, 1e-4f);
       },
       leadAndOther, "Lead", false, Controls::kept, "Lead" },
     { "Overwrite Cancel keeps the file and the mark", Start::leadChanged,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).saveButton));
-          EXPECT_TRUE (r.press (ed (r).cancelButton));
+          EXPECT_TRUE (r.press (r.bar().saveButton));
+          EXPECT_TRUE (r.press (r.dialog().cancelButton));
           EXPECT_NEAR (storedInLead (r, "mudDb"), -4.4f, 1e-4f);
       },
       leadAndOther, "Lead", true, Controls::kept, "Lead *" },
     { "Save As under another letter case overwrites the existing file in its own case", Start::noPreset,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).saveAsButton));
-          EXPECT_EQ (ed (r).dialogTitle.getText(), juce::String ("Save preset as"));
+          EXPECT_TRUE (r.press (r.bar().saveAsButton));
+          EXPECT_EQ (r.dialog().dialogTitle.getText(), juce::String ("Save preset as"));
           EXPECT_TRUE (r.type ("LEAD"));
-          EXPECT_TRUE (r.press (ed (r).okButton));
-          EXPECT_EQ (ed (r).dialogMessage.getText(), juce::String ("Replace the saved settings in \"Lead\"?"));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
+          EXPECT_EQ (r.dialog().dialogMessage.getText(), juce::String ("Replace the saved settings in \"Lead\"?"));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
           EXPECT_NEAR (storedInLead (r, "mudDb"), 7.7f, 1e-4f);
       },
       leadAndOther, "Lead", false, Controls::kept, "Lead" },
@@ -138,42 +136,42 @@ const std::vector<Scenario> scenarios {
     { "Rename to a name another preset uses is refused", Start::leadLoaded,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).renameButton));
+          EXPECT_TRUE (r.press (r.bar().renameButton));
           EXPECT_TRUE (r.type ("other"));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
       },
       leadAndOther, "Lead", false, Controls::kept, "Lead", "Preset", presettext::nameInUse, "other" },
     { "Rename to the same name in another letter case is refused", Start::leadLoaded,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).renameButton));
-          EXPECT_EQ (ed (r).dialogMessage.getText(), presettext::renamePrompt);
+          EXPECT_TRUE (r.press (r.bar().renameButton));
+          EXPECT_EQ (r.dialog().dialogMessage.getText(), presettext::renamePrompt);
           EXPECT_TRUE (r.type ("LEAD"));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
       },
       leadAndOther, "Lead", false, Controls::kept, "Lead", "Preset", presettext::nameInUse, "LEAD" },
     { "Rename to a name that cannot be a file name is refused", Start::leadLoaded,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).renameButton));
+          EXPECT_TRUE (r.press (r.bar().renameButton));
           EXPECT_TRUE (r.type ("Lead: v2"));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
       },
       leadAndOther, "Lead", false, Controls::kept, "Lead", "Preset", presettext::renameNameRefused, "Lead: v2" },
     { "Rename to the same name does nothing", Start::leadChanged,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).renameButton));
-          EXPECT_EQ (ed (r).nameEditor.getText(), juce::String ("Lead"));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.bar().renameButton));
+          EXPECT_EQ (r.dialog().nameEditor.getText(), juce::String ("Lead"));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
       },
       leadAndOther, "Lead", true, Controls::kept, "Lead *" },
     { "Rename moves the file and keeps the settings stored in it", Start::leadLoaded,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).renameButton));
+          EXPECT_TRUE (r.press (r.bar().renameButton));
           EXPECT_TRUE (r.type (" Bright "));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
           VelmoraProcessor reader;
           EXPECT_TRUE (reader.loadPresetFile (r.folder.getChildFile ("Bright.velmora")));
           presettest::expectValues (reader, sourceValues);
@@ -182,28 +180,28 @@ const std::vector<Scenario> scenarios {
     { "Rename of a changed preset keeps the mark", Start::leadChanged,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).renameButton));
+          EXPECT_TRUE (r.press (r.bar().renameButton));
           EXPECT_TRUE (r.type ("Bright"));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
       },
       { "Bright.velmora", "Other.velmora" }, "Bright", true, Controls::kept, "Bright *" },
 
     // Delete
-    { "Delete asks first", Start::leadChanged, [] (PresetRig& r) { EXPECT_TRUE (r.press (ed (r).deleteButton)); },
+    { "Delete asks first", Start::leadChanged, [] (PresetRig& r) { EXPECT_TRUE (r.press (r.bar().deleteButton)); },
       leadAndOther, "Lead", true, Controls::kept, "Lead *", "Delete preset?",
       "Permanently delete \"Lead\"? Your current controls will be kept." },
     { "Delete removes the file and keeps the controls", Start::leadChanged,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).deleteButton));
-          EXPECT_TRUE (r.press (ed (r).okButton));
+          EXPECT_TRUE (r.press (r.bar().deleteButton));
+          EXPECT_TRUE (r.press (r.dialog().okButton));
       },
       { "Other.velmora" }, "", false, Controls::kept, "" },
     { "Delete Cancel keeps everything", Start::leadLoaded,
       [] (PresetRig& r)
       {
-          EXPECT_TRUE (r.press (ed (r).deleteButton));
-          EXPECT_TRUE (r.press (ed (r).cancelButton));
+          EXPECT_TRUE (r.press (r.bar().deleteButton));
+          EXPECT_TRUE (r.press (r.dialog().cancelButton));
       },
       leadAndOther, "Lead", false, Controls::kept, "Lead" },
     { "Rename and Delete do nothing without a listed current preset", Start::noPreset,
@@ -211,16 +209,16 @@ const std::vector<Scenario> scenarios {
       {
           r.processor.setPresetName ("Gone");
           r.tick (60);
-          EXPECT_FALSE (r.press (ed (r).renameButton));
-          EXPECT_FALSE (r.press (ed (r).deleteButton));
-          ed (r).renamePresetCommand();
-          ed (r).deletePresetCommand();
+          EXPECT_FALSE (r.press (r.bar().renameButton));
+          EXPECT_FALSE (r.press (r.bar().deleteButton));
+          r.bar().renameButton.onClick(); // as if the disabled buttons were reached all the same
+          r.bar().deleteButton.onClick();
       },
       leadAndOther, "Gone", false, Controls::kept, "Gone (not in preset folder)" },
 
     // Reset and load
     { "Reset restores the defaults without asking", Start::leadChanged,
-      [] (PresetRig& r) { EXPECT_TRUE (r.press (ed (r).resetButton)); }, leadAndOther, "", false, Controls::defaults,
+      [] (PresetRig& r) { EXPECT_TRUE (r.press (r.bar().resetButton)); }, leadAndOther, "", false, Controls::defaults,
       "" },
     { "Picking an invalid file reports it and changes nothing", Start::leadChanged,
       [] (PresetRig& r)
@@ -248,12 +246,11 @@ TEST (PresetCommands, EveryPathOfTheStripButtonsAndTheDropdown)
 
         const auto controlsBefore = rig.controls();
         s.act (rig);
-        auto& editor = *rig.editor;
 
         EXPECT_EQ (rig.folderContents(), s.files);
         EXPECT_EQ (rig.processor.getPresetName(), juce::String (s.presetName));
         EXPECT_EQ (rig.processor.isPresetDirty(), s.dirty);
-        EXPECT_EQ (editor.presetBox.getText(), juce::String (s.boxText));
+        EXPECT_EQ (rig.bar().presetBox.getText(), juce::String (s.boxText));
 
         if (s.controls == Controls::kept)
         {
@@ -268,15 +265,15 @@ TEST (PresetCommands, EveryPathOfTheStripButtonsAndTheDropdown)
         EXPECT_EQ (rig.dialogShown(), s.dialogTitle != nullptr);
         if (s.dialogTitle != nullptr)
         {
-            EXPECT_EQ (editor.dialogTitle.getText(), juce::String (s.dialogTitle));
-            EXPECT_EQ (editor.dialogMessage.getText(), s.dialogMessage);
-            EXPECT_EQ (editor.nameEditor.isVisible(), s.nameField != nullptr);
+            EXPECT_EQ (rig.dialog().dialogTitle.getText(), juce::String (s.dialogTitle));
+            EXPECT_EQ (rig.dialog().dialogMessage.getText(), s.dialogMessage);
+            EXPECT_EQ (rig.dialog().nameEditor.isVisible(), s.nameField != nullptr);
             if (s.nameField != nullptr)
             {
                 // A refused name stays in the field, and the dialog can still be answered.
-                EXPECT_EQ (editor.nameEditor.getText(), juce::String (s.nameField));
-                EXPECT_TRUE (rig.reachable (editor.okButton));
-                EXPECT_TRUE (rig.reachable (editor.cancelButton));
+                EXPECT_EQ (rig.dialog().nameEditor.getText(), juce::String (s.nameField));
+                EXPECT_TRUE (rig.reachable (rig.dialog().okButton));
+                EXPECT_TRUE (rig.reachable (rig.dialog().cancelButton));
             }
         }
     }
@@ -286,15 +283,15 @@ TEST_F (PresetStripTest, SaveCreatesAMissingFolderWithItsParentsWithoutAsking)
 {
     rig.folder.deleteRecursively();
     rig.folder = rig.scratch.file ("a/b/Presets");
-    auto& editor = rig.openEditor();
+    rig.openEditor();
     rig.processor.setPresetName ("Fresh");
     testutil::setPlain (rig.processor, Param::output, -3.0f);
 
-    ASSERT_TRUE (rig.press (editor.saveButton));
+    ASSERT_TRUE (rig.press (rig.bar().saveButton));
     EXPECT_FALSE (rig.dialogShown());
     EXPECT_EQ (rig.folderContents(), (std::vector<juce::String> { "Fresh.velmora" }));
     EXPECT_FALSE (rig.processor.isPresetDirty());
-    EXPECT_EQ (editor.presetBox.getText(), juce::String ("Fresh"));
+    EXPECT_EQ (rig.bar().presetBox.getText(), juce::String ("Fresh"));
 }
 
 // Failures that must not depend on file permissions, which do not stop root.
@@ -324,19 +321,19 @@ TEST (PresetCommands, FolderOrFileThatCannotBeWrittenIsReported)
         SCOPED_TRACE (c.situation);
         PresetRig rig;
         c.block (rig.folder);
-        auto& editor = rig.openEditor();
+        rig.openEditor();
         rig.processor.setPresetName ("Fresh");
         testutil::setPlain (rig.processor, Param::output, -3.0f);
 
-        ASSERT_TRUE (rig.press (editor.saveButton));
+        ASSERT_TRUE (rig.press (rig.bar().saveButton));
         ASSERT_TRUE (rig.dialogShown());
-        EXPECT_EQ (editor.dialogTitle.getText(), juce::String ("Preset"));
-        EXPECT_EQ (editor.dialogMessage.getText(), c.message);
-        EXPECT_FALSE (editor.cancelButton.isVisible());
+        EXPECT_EQ (rig.dialog().dialogTitle.getText(), juce::String ("Preset"));
+        EXPECT_EQ (rig.dialog().dialogMessage.getText(), c.message);
+        EXPECT_FALSE (rig.dialog().cancelButton.isVisible());
         EXPECT_EQ (rig.processor.getPresetName(), juce::String ("Fresh"));
         EXPECT_TRUE (rig.processor.isPresetDirty());
 
-        ASSERT_TRUE (rig.press (editor.okButton));
+        ASSERT_TRUE (rig.press (rig.dialog().okButton));
         EXPECT_FALSE (rig.dialogShown());
     }
 }
@@ -351,10 +348,10 @@ TEST_F (PresetStripTest, ReadOnlyFolderReportsTheFailedSave)
         GTEST_SKIP() << "permissions do not stop this user from writing";
     }
 
-    auto& editor = rig.openEditor();
+    rig.openEditor();
     rig.processor.setPresetName ("Fresh");
-    ASSERT_TRUE (rig.press (editor.saveButton));
-    EXPECT_EQ (editor.dialogMessage.getText(), presettext::saveFailed);
+    ASSERT_TRUE (rig.press (rig.bar().saveButton));
+    EXPECT_EQ (rig.dialog().dialogMessage.getText(), presettext::saveFailed);
     rig.folder.setReadOnly (false);
 }
 
@@ -372,16 +369,16 @@ TEST (PresetCommands, NamesNeverReachOutsideThePresetFolder)
             SCOPED_TRACE (juce::String (rename ? "Rename to " : "Save As ") + "\"" + typed + "\"");
             PresetRig rig;
             rig.writePreset ("Lead");
-            auto& editor = rig.openEditor();
+            rig.openEditor();
             ASSERT_TRUE (rig.pick ("Lead"));
 
-            ASSERT_TRUE (rig.press (rename ? editor.renameButton : editor.saveAsButton));
+            ASSERT_TRUE (rig.press (rename ? rig.bar().renameButton : rig.bar().saveAsButton));
             ASSERT_TRUE (rig.type (typed));
-            ASSERT_TRUE (rig.press (editor.okButton));
+            ASSERT_TRUE (rig.press (rig.dialog().okButton));
 
-            EXPECT_EQ (editor.dialogTitle.getText(), juce::String ("Preset"));
-            EXPECT_EQ (editor.dialogMessage.getText(), rename ? presettext::renameNameRefused : presettext::saveNameRefused);
-            EXPECT_EQ (editor.nameEditor.getText(), juce::String (typed));
+            EXPECT_EQ (rig.dialog().dialogTitle.getText(), juce::String ("Preset"));
+            EXPECT_EQ (rig.dialog().dialogMessage.getText(), rename ? presettext::renameNameRefused : presettext::saveNameRefused);
+            EXPECT_EQ (rig.dialog().nameEditor.getText(), juce::String (typed));
             EXPECT_EQ (rig.scratch.folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*").size(), 2);
             EXPECT_EQ (rig.folderContents(), (std::vector<juce::String> { "Lead.velmora" }));
         }
@@ -392,10 +389,10 @@ TEST (PresetCommands, NamesNeverReachOutsideThePresetFolder)
     {
         SCOPED_TRACE (odd);
         PresetRig rig;
-        auto& editor = rig.openEditor();
-        ASSERT_TRUE (rig.press (editor.saveAsButton));
+        rig.openEditor();
+        ASSERT_TRUE (rig.press (rig.bar().saveAsButton));
         ASSERT_TRUE (rig.type (odd));
-        ASSERT_TRUE (rig.press (editor.okButton));
+        ASSERT_TRUE (rig.press (rig.dialog().okButton));
         EXPECT_FALSE (rig.dialogShown());
         EXPECT_EQ (rig.folderContents(), (std::vector<juce::String> { juce::String (odd) + ".velmora" }));
     }
@@ -404,31 +401,31 @@ TEST (PresetCommands, NamesNeverReachOutsideThePresetFolder)
 TEST_F (PresetStripTest, RefusedNameCanBeCorrectedInPlace)
 {
     rig.writePreset ("Lead");
-    auto& editor = rig.openEditor();
+    rig.openEditor();
     ASSERT_TRUE (rig.pick ("Lead"));
 
-    ASSERT_TRUE (rig.press (editor.saveAsButton));
+    ASSERT_TRUE (rig.press (rig.bar().saveAsButton));
     ASSERT_TRUE (rig.type ("Verse/Chorus"));
-    ASSERT_TRUE (rig.press (editor.okButton));
-    ASSERT_EQ (editor.nameEditor.getText(), juce::String ("Verse/Chorus"));
+    ASSERT_TRUE (rig.press (rig.dialog().okButton));
+    ASSERT_EQ (rig.dialog().nameEditor.getText(), juce::String ("Verse/Chorus"));
 
     // Fix the one character and confirm again.
-    editor.nameEditor.setHighlightedRegion ({ 5, 6 });
+    rig.dialog().nameEditor.setHighlightedRegion ({ 5, 6 });
     ASSERT_TRUE (rig.type ("-"));
-    ASSERT_TRUE (rig.press (editor.okButton));
+    ASSERT_TRUE (rig.press (rig.dialog().okButton));
     EXPECT_FALSE (rig.dialogShown());
     EXPECT_EQ (rig.processor.getPresetName(), juce::String ("Verse-Chorus"));
     EXPECT_TRUE (rig.folder.getChildFile ("Verse-Chorus.velmora").existsAsFile());
 
     // The same for a rename that collides, then is answered with a free name.
-    ASSERT_TRUE (rig.press (editor.renameButton));
+    ASSERT_TRUE (rig.press (rig.bar().renameButton));
     ASSERT_TRUE (rig.type ("Lead"));
-    ASSERT_TRUE (rig.press (editor.okButton));
-    ASSERT_EQ (editor.dialogMessage.getText(), presettext::nameInUse);
-    ASSERT_EQ (editor.nameEditor.getText(), juce::String ("Lead"));
-    editor.nameEditor.moveCaretToEnd();
+    ASSERT_TRUE (rig.press (rig.dialog().okButton));
+    ASSERT_EQ (rig.dialog().dialogMessage.getText(), presettext::nameInUse);
+    ASSERT_EQ (rig.dialog().nameEditor.getText(), juce::String ("Lead"));
+    rig.dialog().nameEditor.moveCaretToEnd();
     ASSERT_TRUE (rig.type (" 2"));
-    ASSERT_TRUE (rig.press (editor.okButton));
+    ASSERT_TRUE (rig.press (rig.dialog().okButton));
     EXPECT_FALSE (rig.dialogShown());
     EXPECT_EQ (rig.folderContents(), (std::vector<juce::String> { "Lead 2.velmora", "Lead.velmora" }));
     EXPECT_EQ (rig.processor.getPresetName(), juce::String ("Lead 2"));

@@ -25,6 +25,9 @@ struct PresetRig
         return *editor;
     }
 
+    PresetBar& bar() const { return editor->getPresetBar(); }
+    PresetPanel& dialog() const { return editor->getPresetPanel(); }
+
     void tick (int ticks = 1)
     {
         for (int i = 0; i < ticks; ++i)
@@ -66,7 +69,7 @@ struct PresetRig
     // from the selected item, as here.
     testing::AssertionResult pick (const juce::String& itemText)
     {
-        auto& box = editor->presetBox;
+        auto& box = bar().presetBox;
         if (auto result = reachable (box); ! result)
             return result;
         for (int i = 0; i < box.getNumItems(); ++i)
@@ -83,7 +86,7 @@ struct PresetRig
     // Typing into the name field, which replaces the selected text and obeys the field's limit.
     testing::AssertionResult type (const juce::String& text)
     {
-        auto& field = editor->nameEditor;
+        auto& field = dialog().nameEditor;
         if (auto result = reachable (field); ! result)
             return result;
         field.insertTextAtCaret (text);
@@ -93,18 +96,18 @@ struct PresetRig
     std::vector<juce::String> items() const
     {
         std::vector<juce::String> texts;
-        for (int i = 0; i < editor->presetBox.getNumItems(); ++i)
-            texts.push_back (editor->presetBox.getItemText (i));
+        for (int i = 0; i < bar().presetBox.getNumItems(); ++i)
+            texts.push_back (bar().presetBox.getItemText (i));
         return texts;
     }
 
     juce::String selectedItem() const
     {
-        const auto& box = editor->presetBox;
+        const auto& box = bar().presetBox;
         return box.getSelectedId() == 0 ? juce::String ("(none)") : box.getItemText (box.getSelectedItemIndex());
     }
 
-    bool dialogShown() const { return editor->presetPanel.isVisible(); }
+    bool dialogShown() const { return dialog().isVisible(); }
 
     // The names of everything directly inside the folder, sorted.
     std::vector<juce::String> folderContents() const

@@ -44,9 +44,9 @@ void expectShown (PresetRig& rig, const ShownCase& c)
 {
     EXPECT_EQ (rig.items(), (Items { "Clean", "Lead" }));
     EXPECT_EQ (rig.selectedItem(), juce::String (c.selected));
-    EXPECT_EQ (rig.editor->presetBox.getText(), juce::String (c.text));
-    EXPECT_EQ (rig.editor->renameButton.isEnabled(), c.renameAndDelete);
-    EXPECT_EQ (rig.editor->deleteButton.isEnabled(), c.renameAndDelete);
+    EXPECT_EQ (rig.bar().presetBox.getText(), juce::String (c.text));
+    EXPECT_EQ (rig.bar().renameButton.isEnabled(), c.renameAndDelete);
+    EXPECT_EQ (rig.bar().deleteButton.isEnabled(), c.renameAndDelete);
 }
 } // namespace
 
@@ -80,8 +80,8 @@ TEST (PresetStrip, DropdownShowsTheCurrentPresetWithItsMarks)
     PresetRig rig;
     rig.openEditor();
     EXPECT_TRUE (rig.items().empty());
-    EXPECT_TRUE (rig.editor->presetBox.getText().isEmpty());
-    EXPECT_EQ (rig.editor->presetBox.getTextWhenNothingSelected(), juce::String ("Your saved presets"));
+    EXPECT_TRUE (rig.bar().presetBox.getText().isEmpty());
+    EXPECT_EQ (rig.bar().presetBox.getTextWhenNothingSelected(), juce::String ("Your saved presets"));
 }
 
 TEST_F (PresetStripTest, PickingLoadsAndAChangeIsMarkedOnTheNextTick)
@@ -94,19 +94,19 @@ TEST_F (PresetStripTest, PickingLoadsAndAChangeIsMarkedOnTheNextTick)
     presettest::expectValues (rig.processor, presettest::sourceValues);
     EXPECT_EQ (rig.processor.getPresetName(), juce::String ("Lead"));
     EXPECT_FALSE (rig.processor.isPresetDirty());
-    EXPECT_EQ (rig.editor->presetBox.getText(), juce::String ("Lead"));
+    EXPECT_EQ (rig.bar().presetBox.getText(), juce::String ("Lead"));
 
     testutil::setPlain (rig.processor, Param::threshold, -20.0f);
     rig.tick();
-    EXPECT_EQ (rig.editor->presetBox.getText(), juce::String ("Lead *"));
+    EXPECT_EQ (rig.bar().presetBox.getText(), juce::String ("Lead *"));
     EXPECT_EQ (rig.selectedItem(), juce::String ("(none)"));
-    EXPECT_TRUE (rig.editor->renameButton.isEnabled());
-    EXPECT_TRUE (rig.editor->deleteButton.isEnabled());
+    EXPECT_TRUE (rig.bar().renameButton.isEnabled());
+    EXPECT_TRUE (rig.bar().deleteButton.isEnabled());
 
     // Picking the changed preset again reverts the change.
     ASSERT_TRUE (rig.pick ("Lead"));
     presettest::expectValues (rig.processor, presettest::sourceValues);
-    EXPECT_EQ (rig.editor->presetBox.getText(), juce::String ("Lead"));
+    EXPECT_EQ (rig.bar().presetBox.getText(), juce::String ("Lead"));
     EXPECT_FALSE (rig.processor.isPresetDirty());
 }
 
@@ -128,9 +128,9 @@ TEST_F (PresetStripTest, FilesChangedOutsideThePlugInShowUpWithinSixtyTicks)
     }
     EXPECT_LE (ticks, 60);
     EXPECT_EQ (rig.items(), (Items { "Bass", "Lead 2" }));
-    EXPECT_EQ (rig.editor->presetBox.getText(), juce::String ("Lead (not in preset folder)"));
-    EXPECT_FALSE (rig.editor->renameButton.isEnabled());
-    EXPECT_FALSE (rig.editor->deleteButton.isEnabled());
+    EXPECT_EQ (rig.bar().presetBox.getText(), juce::String ("Lead (not in preset folder)"));
+    EXPECT_FALSE (rig.bar().renameButton.isEnabled());
+    EXPECT_FALSE (rig.bar().deleteButton.isEnabled());
 
     // A file that disappears drops out of the list too.
     ASSERT_TRUE (rig.folder.getChildFile ("Bass.velmora").deleteFile());
@@ -145,10 +145,10 @@ TEST (PresetStrip, EditorWithoutAFolderUsesTheUserPresetFolder)
         const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
         auto* velmoraEditor = dynamic_cast<VelmoraEditor*> (editor.get());
         ASSERT_NE (velmoraEditor, nullptr);
-        EXPECT_EQ (velmoraEditor->presetFolder, velmora::getUserPresetFolder());
+        EXPECT_EQ (velmoraEditor->getPresetBar().getFolder(), velmora::getUserPresetFolder());
     }
 
     presettest::ScratchFolder scratch;
-    const VelmoraEditor withFolder (processor, scratch.folder);
-    EXPECT_EQ (withFolder.presetFolder, scratch.folder);
+    VelmoraEditor withFolder (processor, scratch.folder);
+    EXPECT_EQ (withFolder.getPresetBar().getFolder(), scratch.folder);
 }

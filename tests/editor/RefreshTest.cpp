@@ -9,26 +9,26 @@ TEST_F (EditorTest, MeterFallsAtItsRateFromAFullScalePeak)
     processor.inputPeak = 1.0f;
     processor.outputPeak = 1.0f;
     editor->timerCallback();
-    EXPECT_EQ (editor->inputMeterDb, 0.0f);
-    EXPECT_EQ (editor->outputMeterDb, 0.0f);
+    EXPECT_EQ (inputMeter().getShownDb(), 0.0f);
+    EXPECT_EQ (outputMeter().getShownDb(), 0.0f);
     EXPECT_EQ (processor.inputPeak.load(), 0.0f); // taken, so the audio thread's max-hold restarts
 
     for (int tick = 1; tick <= 62; ++tick)
     {
         editor->timerCallback();
-        ASSERT_NEAR (editor->inputMeterDb, -1.6f * (float) tick, 1e-3f) << tick;
-        ASSERT_NEAR (editor->outputMeterDb, -1.6f * (float) tick, 1e-3f) << tick;
+        ASSERT_NEAR (inputMeter().getShownDb(), -1.6f * (float) tick, 1e-3f) << tick;
+        ASSERT_NEAR (outputMeter().getShownDb(), -1.6f * (float) tick, 1e-3f) << tick;
         if (tick == 38)
         {
-            EXPECT_LT (editor->inputMeterDb, -60.0f); // no segment lit any more
+            EXPECT_LT (inputMeter().getShownDb(), -60.0f); // no segment lit any more
         }
     }
 
     for (int tick = 63; tick <= 80; ++tick)
     {
         editor->timerCallback();
-        ASSERT_EQ (editor->inputMeterDb, -100.0f) << tick;
-        ASSERT_EQ (editor->outputMeterDb, -100.0f) << tick;
+        ASSERT_EQ (inputMeter().getShownDb(), -100.0f) << tick;
+        ASSERT_EQ (outputMeter().getShownDb(), -100.0f) << tick;
     }
 }
 
@@ -42,20 +42,20 @@ TEST_F (EditorTest, MeterJumpsToANewPeakAndTreatsTinyPeaksAsSilence)
     for (const auto c : { Case { 1e-5f, -100.0f }, Case { 0.0f, -100.0f }, Case { 1.001e-5f, -99.9913f },
                           Case { 0.1f, -20.0f }, Case { 1.0f, 0.0f }, Case { 2.0f, 6.0206f } })
     {
-        editor->inputMeterDb = -100.0f;
+        inputMeter().show (-100.0f);
         processor.inputPeak = c.peak;
         editor->timerCallback();
-        EXPECT_NEAR (editor->inputMeterDb, c.shownDb, 1e-3f) << c.peak;
+        EXPECT_NEAR (inputMeter().getShownDb(), c.shownDb, 1e-3f) << c.peak;
     }
 
     // A new peak above the falling display shows at once; one below it does not hold it up.
-    editor->inputMeterDb = -40.0f;
+    inputMeter().show (-40.0f);
     processor.inputPeak = 0.1f;
     editor->timerCallback();
-    EXPECT_NEAR (editor->inputMeterDb, -20.0f, 1e-3f);
+    EXPECT_NEAR (inputMeter().getShownDb(), -20.0f, 1e-3f);
     processor.inputPeak = 0.01f; // -40 dB
     editor->timerCallback();
-    EXPECT_NEAR (editor->inputMeterDb, -21.6f, 1e-3f);
+    EXPECT_NEAR (inputMeter().getShownDb(), -21.6f, 1e-3f);
 }
 
 TEST_F (EditorTest, SectionStatesDimTheirControlsOnTheNextTick)
@@ -77,16 +77,16 @@ TEST_F (EditorTest, SectionStatesDimTheirControlsOnTheNextTick)
                 const bool inEq = i == lowCut || i == midFreq || i == highCut || i == midGain;
                 const bool expected = inGate ? gateOn : inEq ? eqOn : true;
                 EXPECT_EQ (velmora::isSectionPowered (slider (i)), expected) << i;
-                EXPECT_EQ (editor->sliderLabels[(size_t) i].findColour (juce::Label::textColourId), expected ? powered : unpowered) << i;
+                EXPECT_EQ (sliderLabel (i).findColour (juce::Label::textColourId), expected ? powered : unpowered) << i;
                 if (! inGate && ! inEq)
                 {
                     EXPECT_FALSE (slider (i).getProperties().contains (velmora::sectionPoweredProperty)) << i;
                 }
                 EXPECT_TRUE (slider (i).isEnabled()) << i;
             }
-            EXPECT_EQ (velmora::isSectionPowered (editor->gateModeButton), gateOn);
-            EXPECT_EQ (velmora::isSectionPowered (editor->lowSlopeButton), eqOn);
-            EXPECT_EQ (velmora::isSectionPowered (editor->highSlopeButton), eqOn);
+            EXPECT_EQ (velmora::isSectionPowered (gate().gateModeButton), gateOn);
+            EXPECT_EQ (velmora::isSectionPowered (eq().lowSlopeButton), eqOn);
+            EXPECT_EQ (velmora::isSectionPowered (eq().highSlopeButton), eqOn);
         }
     }
 }
@@ -101,23 +101,23 @@ TEST_F (EditorTest, BadgesFollowHostAutomationWithinOneTick)
     };
     const std::vector<Case> cases {
         { "gateMode", 0.0f, [] (VelmoraEditor& e) {
-             EXPECT_EQ (e.gateModeButton.getButtonText(), "SMOOTH");
-             EXPECT_FALSE (e.gateModeButton.getToggleState());
+             EXPECT_EQ (e.getGateSection().gateModeButton.getButtonText(), "SMOOTH");
+             EXPECT_FALSE (e.getGateSection().gateModeButton.getToggleState());
          } },
         { "gateMode", 1.0f, [] (VelmoraEditor& e) {
-             EXPECT_EQ (e.gateModeButton.getButtonText(), "TIGHT");
-             EXPECT_TRUE (e.gateModeButton.getToggleState());
+             EXPECT_EQ (e.getGateSection().gateModeButton.getButtonText(), "TIGHT");
+             EXPECT_TRUE (e.getGateSection().gateModeButton.getToggleState());
          } },
-        { "lowSlope", 4.0f, [] (VelmoraEditor& e) { EXPECT_EQ (e.lowSlopeButton.getButtonText(), "48 dB/oct"); } },
-        { "lowSlope", 0.0f, [] (VelmoraEditor& e) { EXPECT_EQ (e.lowSlopeButton.getButtonText(), "6 dB/oct"); } },
-        { "highSlope", 3.0f, [] (VelmoraEditor& e) { EXPECT_EQ (e.highSlopeButton.getButtonText(), "36 dB/oct"); } },
+        { "lowSlope", 4.0f, [] (VelmoraEditor& e) { EXPECT_EQ (e.getEqSection().lowSlopeButton.getButtonText(), "48 dB/oct"); } },
+        { "lowSlope", 0.0f, [] (VelmoraEditor& e) { EXPECT_EQ (e.getEqSection().lowSlopeButton.getButtonText(), "6 dB/oct"); } },
+        { "highSlope", 3.0f, [] (VelmoraEditor& e) { EXPECT_EQ (e.getEqSection().highSlopeButton.getButtonText(), "36 dB/oct"); } },
         { "tunerMode", 1.0f, [] (VelmoraEditor& e) {
-             EXPECT_TRUE (e.needleButton.getToggleState());
-             EXPECT_FALSE (e.strobeButton.getToggleState());
+             EXPECT_TRUE (e.getTunerPanel().needleButton.getToggleState());
+             EXPECT_FALSE (e.getTunerPanel().strobeButton.getToggleState());
          } },
         { "tunerMode", 0.0f, [] (VelmoraEditor& e) {
-             EXPECT_TRUE (e.strobeButton.getToggleState());
-             EXPECT_FALSE (e.needleButton.getToggleState());
+             EXPECT_TRUE (e.getTunerPanel().strobeButton.getToggleState());
+             EXPECT_FALSE (e.getTunerPanel().needleButton.getToggleState());
          } },
     };
 
@@ -133,11 +133,11 @@ TEST_F (EditorTest, BadgesFollowHostAutomationWithinOneTick)
 TEST_F (EditorTest, ChangedPresetIsNoticedOnTheNextTick)
 {
     editor->timerCallback();
-    ASSERT_FALSE (editor->shownPresetDirty);
+    ASSERT_FALSE (presetBar().isShowingChangedPreset());
 
     setPlain ("threshold", -30.0f);
     ASSERT_TRUE (processor.isPresetDirty());
-    EXPECT_FALSE (editor->shownPresetDirty);
+    EXPECT_FALSE (presetBar().isShowingChangedPreset());
     editor->timerCallback();
-    EXPECT_TRUE (editor->shownPresetDirty);
+    EXPECT_TRUE (presetBar().isShowingChangedPreset());
 }

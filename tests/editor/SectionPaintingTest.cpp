@@ -76,8 +76,8 @@ TEST_F (EditorTest, MeterSegmentsFollowTheLevel)
     for (const auto c : { Case { -100.0f, 0 }, Case { -60.0f, 0 }, Case { -59.9f, 1 }, Case { -30.0f, 12 },
                           Case { -0.1f, 24 }, Case { 0.0f, 24 }, Case { 6.0f, 24 } })
     {
-        editor->inputMeterDb = c.levelDb;
-        editor->outputMeterDb = c.levelDb;
+        inputMeter().show (c.levelDb);
+        outputMeter().show (c.levelDb);
         const auto image = render();
 
         for (const int meterX : { 31, 941 })
@@ -110,7 +110,7 @@ TEST_F (EditorTest, DialogDimsTheWindowBehindIt)
     const juce::Rectangle<int> title (30, 17, 200, 37);
     EXPECT_GT (brightest (render(), title), 215);
 
-    editor->presetPanel.setVisible (true);
+    editor->getPresetPanel().show ("Preset", "A message", false, {}, {});
     const auto dimmed = render();
     EXPECT_LT (brightest (dimmed, title), 60);
 
@@ -118,7 +118,7 @@ TEST_F (EditorTest, DialogDimsTheWindowBehindIt)
     const auto teal = [] (juce::Colour c) { return c.getGreen() > 90 && c.getRed() * 2 < c.getGreen(); };
     EXPECT_GT (count (dimmed, { 284, 230, 4, 60 }, teal), 50);
 
-    editor->presetPanel.setVisible (false);
+    editor->getPresetPanel().hide();
     EXPECT_GT (brightest (render(), title), 215);
 }
 

@@ -90,7 +90,7 @@ TEST (TunerPanelEndToEnd, ATwoHundredTenHertzToneShowsA2WithinHalfASecond)
     AudioTimeRig rig;
     rig.editor->setTunerOpen (true);
 
-    const auto& display = rig.editor->tunerDisplay;
+    const auto& display = rig.editor->getTunerPanel().getDisplay();
     const double shownAt = rig.playFor (500.0, [&] { return display.tracking && display.lastNote == 45; });
     ASSERT_GT (shownAt, 0.0) << "no A2 within 0.5 s";
     EXPECT_LE (shownAt, 500.0);
@@ -114,39 +114,39 @@ TEST (TunerPanelEndToEnd, OutputIsMutedWhileTuningAndTheTunerStillHearsTheInput)
         SCOPED_TRACE (mute ? "mute on" : "mute off");
         AudioTimeRig rig (true);
         auto& editor = *rig.editor;
-        ASSERT_TRUE (editor.muteSwitch.getToggleState()); // on by default
+        ASSERT_TRUE (editor.getTunerPanel().muteSwitch.getToggleState()); // on by default
         if (! mute)
-            click (editor.tileMuteSwitch);
+            click (editor.getTunerTile().tileMuteSwitch);
 
         rig.playFor (100.0);
         for (const auto& [i, gain] : rig.gains())
             ASSERT_NEAR (gain, 1.0, 1e-4) << i;
 
         // Opening fades the output out from the next block's first sample on.
-        click (editor.tunerOpenButton);
-        ASSERT_TRUE (editor.tunerOpen);
+        click (editor.getTunerTile().tunerOpenButton);
+        ASSERT_TRUE (editor.isTunerOpen());
         rig.playBlock();
         for (const auto& [i, gain] : rig.gains())
             ASSERT_NEAR (gain, mute ? std::pow (a, i + 1) : 1.0, 1e-4) << i;
 
         // The tuner reads the input all the same, and the input meter keeps moving.
         rig.playFor (600.0);
-        EXPECT_TRUE (editor.tunerDisplay.tracking);
-        EXPECT_EQ (editor.tunerDisplay.lastNote, 45);
-        EXPECT_GT (editor.inputMeterDb, -7.0f);
+        EXPECT_TRUE (editor.getTunerPanel().getDisplay().tracking);
+        EXPECT_EQ (editor.getTunerPanel().getDisplay().lastNote, 45);
+        EXPECT_GT (editor.getInputSection().meter.getShownDb(), -7.0f);
         if (mute)
         {
             EXPECT_LT (rig.output.getMagnitude (0, blockSize), 1e-6f);
-            EXPECT_LT (editor.outputMeterDb, -30.0f); // falling at its rate towards silence
+            EXPECT_LT (editor.getOutputSection().meter.getShownDb(), -30.0f); // falling at its rate towards silence
         }
         else
         {
-            EXPECT_GT (editor.outputMeterDb, -7.0f);
+            EXPECT_GT (editor.getOutputSection().meter.getShownDb(), -7.0f);
         }
 
         // Closing fades it back in.
-        click (editor.tunerCloseButton);
-        ASSERT_FALSE (editor.tunerOpen);
+        click (editor.getTunerPanel().tunerCloseButton);
+        ASSERT_FALSE (editor.isTunerOpen());
         rig.playBlock();
         for (const auto& [i, gain] : rig.gains())
             ASSERT_NEAR (gain, mute ? 1.0 - std::pow (a, i + 1) : 1.0, 1e-4) << i;

@@ -1,5 +1,8 @@
 #include "TunerPanelFixture.h"
 
+#include "editor/Palette.h"
+#include "editor/TunerPanelPainting.h"
+
 using namespace tunerpixels;
 
 namespace
@@ -35,7 +38,7 @@ double needleX (const juce::Image& image) { return accentCentreOfRow (image, 640
 TEST_F (TunerPanelTest, InTuneA4IsLitCentredAndStandsStill)
 {
     tickWith (440.0);
-    ASSERT_TRUE (editor->tunerDisplay.tracking);
+    ASSERT_TRUE (tunerPanel().getDisplay().tracking);
 
     const auto first = render();
     EXPECT_GT (noteMatch (first, "A4", 1.0f), 0.9);
@@ -46,7 +49,7 @@ TEST_F (TunerPanelTest, InTuneA4IsLitCentredAndStandsStill)
 
     // The strobe does not move at all while the note is in tune.
     tickWith (440.0, 6);
-    EXPECT_EQ (editor->tunerDisplay.strobePhase, 0.0);
+    EXPECT_EQ (tunerPanel().getDisplay().strobePhase, 0.0);
     const auto later = render();
     int changed = 0;
     for (int y = wellInside.getY(); y < wellInside.getBottom(); ++y)
@@ -68,15 +71,15 @@ TEST_F (TunerPanelTest, StrobeDriftsBySevenHundredthsOfAPixelPerTickPerCent)
     for (const auto c : { Case { 10.0, 7 }, Case { -10.0, 32 - 7 }, Case { 0.0, 0 } })
     {
         SCOPED_TRACE (c.cents);
-        editor->resetTunerDisplay();
+        editor->setTunerOpen (true); // starts again from READY
         const double hz = centsAbove (440.0, c.cents);
 
         tickWith (hz);
-        const double phase = editor->tunerDisplay.strobePhase;
+        const double phase = tunerPanel().getDisplay().strobePhase;
         const auto before = render();
 
         tickWith (hz, 10);
-        EXPECT_NEAR (std::fmod (editor->tunerDisplay.strobePhase - phase + 32.0, 32.0), std::fmod (0.7 * c.cents + 32.0, 32.0), 1e-3);
+        EXPECT_NEAR (std::fmod (tunerPanel().getDisplay().strobePhase - phase + 32.0, 32.0), std::fmod (0.7 * c.cents + 32.0, 32.0), 1e-3);
         EXPECT_EQ (strobeShift (before, render()), c.shiftAfterTenTicks);
     }
 }
@@ -93,19 +96,23 @@ TEST_F (TunerPanelTest, NeedleSitsEightPixelsPerCentAndRestsAtTheScaleEnds)
     for (const auto r : { Reading { 0.0, 540.0 }, Reading { 10.0, 620.0 }, Reading { -25.0, 340.0 }, Reading { 45.0, 900.0 } })
     {
         SCOPED_TRACE (r.cents);
-        editor->resetTunerDisplay();
+        editor->setTunerOpen (true); // starts again from READY
         tickWith (centsAbove (440.0, r.cents));
-        ASSERT_EQ (editor->tunerDisplay.lastNote, 69);
+        ASSERT_EQ (tunerPanel().getDisplay().lastNote, 69);
         EXPECT_NEAR (needleX (render()), r.x, 0.5);
     }
 
-    // Values the model never produces still keep the needle on the scale.
+    // Values the model never produces still keep the needle on the scale: the panel's painting
+    // alone, over the window's background.
     for (const auto r : { Reading { 50.0, 940.0 }, Reading { 73.0, 940.0 }, Reading { 1e9, 940.0 }, Reading { -50.0, 140.0 },
                           Reading { -120.0, 140.0 } })
     {
         SCOPED_TRACE (r.cents);
-        editor->tunerDisplay = { 69, r.cents, 0.0, true };
-        EXPECT_NEAR (needleX (render()), r.x, 0.5);
+        juce::Image image (juce::Image::RGB, 1080, 820, true);
+        juce::Graphics g (image);
+        g.fillAll (velmora::palette::background);
+        velmora::paintTunerPanel (g, { 69, r.cents, 0.0, true }, true);
+        EXPECT_NEAR (needleX (image), r.x, 0.5);
     }
 }
 
@@ -114,7 +121,7 @@ TEST_F (TunerPanelTest, ReadyShowsPlaceholdersAndNoLitCell)
     // An uncertain reading is no reading.
     publish (440.0, 0.88);
     editor->timerCallback();
-    ASSERT_EQ (editor->tunerDisplay.lastNote, -1);
+    ASSERT_EQ (tunerPanel().getDisplay().lastNote, -1);
 
     for (const float mode : { 0.0f, 1.0f })
     {
@@ -134,14 +141,14 @@ TEST_F (TunerPanelTest, StaleReadingIsHeldAtReducedOpacity)
     {
         SCOPED_TRACE (mode);
         setPlain ("tunerMode", mode);
-        editor->resetTunerDisplay();
+        editor->setTunerOpen (true); // starts again from READY
         tickWith (440.0);
         const auto live = render();
 
         // No new reading for 600 ms: too old to count.
         clockMs += 600.0;
         editor->timerCallback();
-        ASSERT_FALSE (editor->tunerDisplay.tracking);
+        ASSERT_FALSE (tunerPanel().getDisplay().tracking);
         const auto held = render();
 
         EXPECT_GT (statusMatch (held, "LAST READING", mutedInk), 0.9);
@@ -193,22 +200,22 @@ TEST_F (TunerPanelTest, ModelStepsOnlyWhileThePanelIsOpenAndFollowsTheReference)
 {
     editor->setTunerOpen (false);
     tickWith (440.0, 3);
-    EXPECT_EQ (editor->tunerDisplay.lastNote, -1);
-    EXPECT_FALSE (editor->tunerDisplay.tracking);
+    EXPECT_EQ (tunerPanel().getDisplay().lastNote, -1);
+    EXPECT_FALSE (tunerPanel().getDisplay().tracking);
 
     // Reopening while a tone plays starts at READY until the next tick.
     editor->setTunerOpen (true);
     publish (440.0);
-    EXPECT_EQ (editor->tunerDisplay.lastNote, -1);
+    EXPECT_EQ (tunerPanel().getDisplay().lastNote, -1);
     tickWith (440.0);
-    EXPECT_EQ (editor->tunerDisplay.lastNote, 69);
+    EXPECT_EQ (tunerPanel().getDisplay().lastNote, 69);
 
     // A4 = 432 Hz: 440 Hz reads as A4 about 31.8 cents sharp.
     setPlain ("reference", 432.0f);
     setPlain ("tunerMode", 1.0f);
-    editor->resetTunerDisplay();
+    editor->setTunerOpen (true); // starts again from READY
     tickWith (440.0);
     const double cents = 1200.0 * std::log2 (440.0 / 432.0);
-    EXPECT_NEAR (editor->tunerDisplay.cents, cents, 1e-3);
+    EXPECT_NEAR (tunerPanel().getDisplay().cents, cents, 1e-3);
     EXPECT_NEAR (needleX (render()), 540.0 + 8.0 * cents, 0.5);
 }

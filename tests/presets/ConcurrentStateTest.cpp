@@ -53,14 +53,14 @@ TEST (ConcurrentState, HostSavesAndRestoresWhileAudioRunsAndTheEditorWorks)
         editor.timerCallback();
         switch (i % 5)
         {
-            case 0: editor.writePresetAndRefresh (scratch.file ("Take " + juce::String (i % 3) + ".velmora")); break;
+            case 0: editor.getPresetBar().writePresetAndRefresh (scratch.file ("Take " + juce::String (i % 3) + ".velmora")); break;
             case 1:
                 p.loadPresetFile (scratch.file ("Take 0.velmora"));
                 p.renamePreset ("Renamed " + juce::String (i));
                 break;
             case 2: p.resetToDefaults(); break;
             case 3: p.setPresetName ("Named " + juce::String (i)); break;
-            default: editor.refreshPresetList (true); break;
+            default: editor.getPresetBar().refreshList (true); break;
         }
         EXPECT_FALSE (p.getPresetName().containsChar (0));
     }

@@ -1,0 +1,235 @@
+#include "PresetStripFixture.h"
+
+#include "editor/HeadlessFrame.h"
+
+#include <cmath>
+
+// The window painted as a screen paints it: only the areas its parts ask to repaint, into one
+// image kept from frame to frame. After any sequence of changes that image must equal a full
+// paint of the same state, and a window at rest must ask for nothing.
+namespace
+{
+class RepaintRig : public PresetRig
+{
+public:
+    double clockMs = 10000.0;
+    std::unique_ptr<HeadlessFrame> frame;
+    std::vector<juce::Rectangle<int>> painted; // every area any frame painted
+
+    RepaintRig()
+    {
+        writePreset ("Lead");
+        processor.tunerWorker.setClock ([this] { return clockMs; });
+        openEditor();
+        frame = std::make_unique<HeadlessFrame> (*editor);
+        nextFrame();
+    }
+
+    ~RepaintRig() { frame.reset(); }
+
+    // One refresh tick, then the frame a screen would paint after it.
+    juce::RectangleList<int> tickAndPaint()
+    {
+        clockMs += 33.0;
+        editor->timerCallback();
+        return nextFrame();
+    }
+
+    juce::RectangleList<int> nextFrame()
+    {
+        auto area = frame->paintNextFrame();
+        for (const auto& r : area)
+            painted.push_back (r);
+        return area;
+    }
+
+    void publish (double frequency)
+    {
+        auto& worker = processor.tunerWorker;
+        worker.frequency = (float) frequency;
+        worker.confidence = 0.95f;
+        worker.timestamp = clockMs;
+    }
+
+    // The accumulated frame against a fresh paint of the whole window: equal, except by one step
+    // of a channel where the edge of a repainted area cut an anti-aliased pixel.
+    testing::AssertionResult matchesAFullPaint()
+    {
+        nextFrame();
+        const auto& partial = frame->getImage();
+        const auto full = snapshot (*editor);
+        if (partial.getBounds() != full.getBounds())
+            return testing::AssertionFailure() << "sizes differ";
+
+        const auto onAnEdge = [this] (int x, int y)
+        {
+            for (const auto& r : painted)
+                if (r.contains (x, y) && (x - r.getX() < 1 || r.getRight() - x <= 1 || y - r.getY() < 1 || r.getBottom() - y <= 1))
+                    return true;
+            return false;
+        };
+
+        int differing = 0;
+        for (int y = 0; y < full.getHeight(); ++y)
+        {
+            for (int x = 0; x < full.getWidth(); ++x)
+            {
+                const auto a = partial.getPixelAt (x, y), b = full.getPixelAt (x, y);
+                if (a == b)
+                    continue;
+                ++differing;
+                const int step = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                             std::abs (a.getBlue() - b.getBlue()));
+                if (step > 1 || ! onAnEdge (x, y))
+                    return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << a.toDisplayString (false)
+                                                       << ", a full paint gives " << b.toDisplayString (false);
+            }
+        }
+        return testing::AssertionSuccess() << differing << " pixels one step apart";
+    }
+};
+
+juce::Rectangle<int> windowBoundsOf (VelmoraEditor& e, juce::Component& c) { return boundsIn (e, c); }
+} // namespace
+
+TEST (PartialRepaints, AddUpToAFullPaintOfTheSameState)
+{
+    RepaintRig rig;
+    auto& p = rig.processor;
+
+    // Meters rising and falling, the gate reducing, host automation of knobs and badges.
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        p.inputPeak = tick < 20 ? 0.02f * (float) (tick % 7 + 1) : 0.0f;
+        p.outputPeak = tick < 25 ? 0.5f / (float) (tick + 1) : 0.0f;
+        p.gainReductionDb = (float) (tick % 5) * 1.7f;
+        if (tick == 5)
+            testutil::setPlain (p, "threshold", -31.0f);
+        if (tick == 9)
+            testutil::setPlain (p, "lowSlope", 3.0f);
+        if (tick == 12)
+            testutil::setPlain (p, "gateMode", 0.0f);
+        rig.tickAndPaint();
+    }
+    EXPECT_TRUE (rig.matchesAFullPaint());
+
+    // Sections switched off and on, with the knobs of the EQ moved while it is off.
+    testutil::setPlain (p, "gateOn", 0.0f);
+    rig.tickAndPaint();
+    testutil::setPlain (p, "eqOn", 0.0f);
+    testutil::setPlain (p, "mudHz", 1200.0f);
+    rig.tickAndPaint();
+    EXPECT_TRUE (rig.matchesAFullPaint());
+    testutil::setPlain (p, "gateOn", 1.0f);
+    rig.tickAndPaint();
+    EXPECT_TRUE (rig.matchesAFullPaint());
+
+    // The preset strip: a listed preset, then changed, then a name without a file.
+    ASSERT_TRUE (rig.pick ("Lead"));
+    rig.tickAndPaint();
+    testutil::setPlain (p, "output", -2.0f);
+    rig.tickAndPaint();
+    EXPECT_TRUE (rig.matchesAFullPaint());
+    p.setPresetName ("Gone");
+    rig.tick (60);
+    rig.nextFrame();
+    EXPECT_TRUE (rig.matchesAFullPaint());
+
+    // The tuner: a note held, drifting sharp, then another note, then silence, in both displays.
+    rig.editor->setTunerOpen (true);
+    rig.nextFrame();
+    for (const float mode : { 0.0f, 1.0f })
+    {
+        SCOPED_TRACE (mode < 0.5f ? "strobe" : "needle");
+        testutil::setPlain (p, "tunerMode", mode);
+        for (int tick = 0; tick < 30; ++tick)
+        {
+            if (tick < 20)
+                rig.publish (110.0 * std::pow (2.0, (tick < 12 ? 2.0 + 1.5 * tick : 100.0 + tick) / 1200.0));
+            p.inputPeak = 0.3f;
+            rig.tickAndPaint();
+        }
+        EXPECT_TRUE (rig.matchesAFullPaint());
+    }
+    testutil::setPlain (p, "reference", 452.0f);
+    rig.tickAndPaint();
+    EXPECT_TRUE (rig.matchesAFullPaint());
+
+    // The naming panel over everything, and gone again; then the tuner closed.
+    ASSERT_TRUE (rig.press (rig.bar().saveAsButton));
+    rig.tickAndPaint();
+    EXPECT_TRUE (rig.matchesAFullPaint());
+    ASSERT_TRUE (rig.press (rig.dialog().cancelButton));
+    rig.tickAndPaint();
+    rig.editor->setTunerOpen (false);
+    rig.tickAndPaint();
+    EXPECT_TRUE (rig.matchesAFullPaint());
+}
+
+TEST (PartialRepaints, AWindowAtRestPaintsNothing)
+{
+    for (const bool tunerOpen : { false, true })
+    {
+        SCOPED_TRACE (tunerOpen ? "tuner open, no note" : "tuner closed");
+        RepaintRig rig;
+        rig.editor->setTunerOpen (tunerOpen);
+        for (int tick = 0; tick < 70; ++tick) // the meters settle at silence
+            rig.tickAndPaint();
+
+        // Longer than the preset strip's look at its folder.
+        for (int tick = 0; tick < 65; ++tick)
+            ASSERT_TRUE (rig.tickAndPaint().isEmpty()) << tick;
+    }
+}
+
+TEST (PartialRepaints, EachChangeRepaintsOnlyWhatShowsIt)
+{
+    struct Case
+    {
+        const char* change;
+        std::function<void (RepaintRig&)> make;
+        std::function<juce::Rectangle<int> (VelmoraEditor&)> within; // window coordinates
+    };
+    const std::vector<Case> cases {
+        { "input peak", [] (RepaintRig& r) { r.processor.inputPeak = 0.5f; },
+          [] (VelmoraEditor& e) { return windowBoundsOf (e, e.getInputSection().meter); } },
+        { "output peak", [] (RepaintRig& r) { r.processor.outputPeak = 0.5f; },
+          [] (VelmoraEditor& e) { return windowBoundsOf (e, e.getOutputSection().meter); } },
+        { "gain reduction", [] (RepaintRig& r) { r.processor.gainReductionDb = 6.0f; },
+          [] (VelmoraEditor&) { return juce::Rectangle<int> (298, 340, 72, 20); } },
+        { "gate off", [] (RepaintRig& r) { testutil::setPlain (r.processor, "gateOn", 0.0f); },
+          [] (VelmoraEditor& e) { return windowBoundsOf (e, e.getGateSection()); } },
+        { "EQ off", [] (RepaintRig& r) { testutil::setPlain (r.processor, "eqOn", 0.0f); },
+          [] (VelmoraEditor& e) { return windowBoundsOf (e, e.getEqSection()); } },
+        { "slope", [] (RepaintRig& r) { testutil::setPlain (r.processor, "highSlope", 4.0f); },
+          [] (VelmoraEditor& e) { return windowBoundsOf (e, e.getEqSection().highSlopeButton); } },
+        { "knob", [] (RepaintRig& r) { testutil::setPlain (r.processor, "speed", 20.0f); },
+          [] (VelmoraEditor& e) { return windowBoundsOf (e, e.getKnob (velmora::controls::speed).slider); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.change);
+        RepaintRig rig;
+        rig.tickAndPaint();
+        c.make (rig);
+        const auto area = rig.tickAndPaint();
+        EXPECT_FALSE (area.isEmpty());
+        EXPECT_TRUE (c.within (*rig.editor).contains (area.getBounds())) << area.getBounds().toString();
+    }
+
+    // With the tuner open on a steady note, a tick repaints the strobe's well and what changed
+    // of the readouts, never the panel's frame or the chain row above it.
+    RepaintRig rig;
+    rig.editor->setTunerOpen (true);
+    rig.nextFrame();
+    rig.publish (112.0);
+    rig.tickAndPaint();
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        rig.publish (112.0);
+        const auto area = rig.tickAndPaint();
+        EXPECT_FALSE (area.isEmpty()) << tick; // the strobe turns
+        EXPECT_TRUE (juce::Rectangle<int> (45, 468, 990, 307).contains (area.getBounds())) << area.getBounds().toString();
+    }
+}
