@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/ParameterDefinitions.h"
+
 #include <array>
 
 // The window's nine sliders: their captions and the parameters they are attached to. The index is
@@ -22,20 +24,20 @@ enum SliderIndex
 
 struct SliderSpec
 {
-    const char* name;        // component name and caption text
-    const char* parameterId; // also the component ID
+    const char* name; // component name and caption text
+    Param param;      // its ID is also the component ID
 };
 
 constexpr std::array<SliderSpec, numSliders> sliderSpecs { {
-    { "Input Trim", "input" },
-    { "Threshold", "threshold" },
-    { "Speed", "speed" },
-    { "Low Cut", "lowHz" },
-    { "Mid Freq", "mudHz" },
-    { "High Cut", "highHz" },
-    { "Output Level", "output" },
-    { "Mid Gain", "mudDb" },
-    { "A4 REFERENCE", "reference" },
+    { "Input Trim", Param::input },
+    { "Threshold", Param::threshold },
+    { "Speed", Param::speed },
+    { "Low Cut", Param::lowHz },
+    { "Mid Freq", Param::mudHz },
+    { "High Cut", Param::highHz },
+    { "Output Level", Param::output },
+    { "Mid Gain", Param::mudDb },
+    { "A4 REFERENCE", Param::reference },
 } };
 
 constexpr bool isLinear (int index) noexcept { return index == midGain || index == reference; }
@@ -44,6 +46,4 @@ constexpr bool isLinear (int index) noexcept { return index == midGain || index 
 constexpr std::array<int, 2> gateSliders { threshold, speed };
 constexpr std::array<int, 4> eqSliders { lowCut, midFreq, highCut, midGain };
 
-// dB per octave of the five slope choices.
-constexpr std::array<int, 5> slopeTable { 6, 12, 24, 36, 48 };
 } // namespace velmora::controls

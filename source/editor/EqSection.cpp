@@ -16,7 +16,7 @@ EqSection::EqSection (WindowCanvas& c, VelmoraProcessor& p)
       highCut (p, controls::highCut),
       midGain (p, controls::midGain),
       processor (p),
-      switchAttachment (p.parameters, "eqOn", eqSwitch)
+      switchAttachment (p.parameters, idOf (Param::eqOn), eqSwitch)
 {
     for (auto* knob : { &lowCut, &midFreq, &highCut, &midGain })
     {
@@ -32,13 +32,13 @@ EqSection::EqSection (WindowCanvas& c, VelmoraProcessor& p)
 
     // The slope buttons never toggle themselves: their texts come from the parameters on the
     // next tick.
-    const auto stepSlope = [this] (const char* id, Param slope)
+    const auto stepSlope = [this] (Param slope)
     {
-        const int next = (juce::roundToInt (processor.getRawValue (slope)) + 1) % (int) controls::slopeTable.size();
-        processor.setParameterFromUi (id, (float) next);
+        const int next = (juce::roundToInt (processor.getRawValue (slope)) + 1) % (int) slopeChoices.size();
+        processor.setParameterFromUi (slope, (float) next);
     };
-    lowSlopeButton.onClick = [stepSlope] { stepSlope ("lowSlope", Param::lowSlope); };
-    highSlopeButton.onClick = [stepSlope] { stepSlope ("highSlope", Param::highSlope); };
+    lowSlopeButton.onClick = [stepSlope] { stepSlope (Param::lowSlope); };
+    highSlopeButton.onClick = [stepSlope] { stepSlope (Param::highSlope); };
 }
 
 void EqSection::resized()
@@ -74,8 +74,8 @@ void EqSection::refresh()
 
     const auto slopeText = [this] (Param slope)
     {
-        const int index = juce::jlimit (0, (int) controls::slopeTable.size() - 1, juce::roundToInt (processor.getRawValue (slope)));
-        return juce::String (controls::slopeTable[(size_t) index]) + " dB/oct";
+        const int index = juce::jlimit (0, (int) slopeChoices.size() - 1, juce::roundToInt (processor.getRawValue (slope)));
+        return juce::String (slopeChoices[(size_t) index]);
     };
     lowSlopeButton.setButtonText (slopeText (Param::lowSlope));
     highSlopeButton.setButtonText (slopeText (Param::highSlope));

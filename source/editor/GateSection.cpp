@@ -19,7 +19,7 @@ GateSection::GateSection (WindowCanvas& c, VelmoraProcessor& p)
       threshold (p, controls::threshold),
       speed (p, controls::speed),
       processor (p),
-      switchAttachment (p.parameters, "gateOn", gateSwitch)
+      switchAttachment (p.parameters, idOf (Param::gateOn), gateSwitch)
 {
     for (auto* child : std::initializer_list<juce::Component*> { &threshold.slider, &threshold.label, &speed.slider,
                                                                  &speed.label, &gateSwitch, &gateModeButton })
@@ -31,7 +31,7 @@ GateSection::GateSection (WindowCanvas& c, VelmoraProcessor& p)
 
     // The badge never toggles itself: its text and state come from the parameter on the next tick.
     gateModeButton.onClick = [this]
-    { processor.setParameterFromUi ("gateMode", 1.0f - processor.getRawValue (Param::gateMode)); };
+    { processor.setParameterFromUi (Param::gateMode, 1.0f - processor.getRawValue (Param::gateMode)); };
 }
 
 void GateSection::resized()

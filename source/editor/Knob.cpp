@@ -16,13 +16,13 @@ namespace
 constexpr float rotaryStart = 1.25f * juce::MathConstants<float>::pi; // 225 degrees
 constexpr float rotaryEnd = 2.75f * juce::MathConstants<float>::pi;   // 495 degrees: gap at the bottom
 
-juce::String suffixFor (int index, const juce::String& parameterId)
+// The value box's unit: the parameter's own, except the gate's speed, which has none and shows
+// as a percentage of its travel.
+juce::String suffixFor (int index, const ParameterDefinition& definition)
 {
     if (index == controls::speed)
         return " %";
-    if (parameterId.endsWith ("Hz") || index == controls::reference)
-        return " Hz";
-    return " dB";
+    return juce::String (" ") + definition.unit;
 }
 
 // Typed text that is not a finite number ("nan", "inf", "1e999") reads as the slider's current
@@ -45,8 +45,9 @@ void refuseNonFiniteText (juce::Slider& slider)
 Knob::Knob (VelmoraProcessor& processor, int index)
 {
     const auto& spec = controls::sliderSpecs[(size_t) index];
-    const juce::String id (spec.parameterId);
-    auto& parameter = *processor.parameters.getParameter (id);
+    const auto& definition = definitionOf (spec.param);
+    const juce::String id (definition.id);
+    auto& parameter = processor.parameter (spec.param);
     const bool linear = controls::isLinear (index);
 
     slider.setName (spec.name);
@@ -59,12 +60,12 @@ Knob::Knob (VelmoraProcessor& processor, int index)
     slider.setDoubleClickReturnValue (true, parameter.convertFrom0to1 (parameter.getDefaultValue()),
                                       juce::ModifierKeys::altModifier);
     slider.setRotaryParameters (rotaryStart, rotaryEnd, true);
-    slider.setTextValueSuffix (suffixFor (index, id));
+    slider.setTextValueSuffix (suffixFor (index, definition));
 
     // The attachment installs the parameter's own text functions; the frequency knobs replace
     // them afterwards with their Hz / kHz texts.
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, id, slider);
-    if (id.endsWith ("Hz"))
+    if (definition.kind == ParameterKind::frequency)
     {
         slider.textFromValueFunction = frequencyToText;
         slider.valueFromTextFunction = textToFrequency;

@@ -25,7 +25,7 @@ TunerPanel::TunerPanel (WindowCanvas& c, VelmoraProcessor& p)
     : WindowPart (c),
       reference (p, controls::reference),
       processor (p),
-      muteAttachment (p.parameters, "tunerMute", muteSwitch)
+      muteAttachment (p.parameters, idOf (Param::tunerMute), muteSwitch)
 {
     setOpaque (true);
 
@@ -41,8 +41,8 @@ TunerPanel::TunerPanel (WindowCanvas& c, VelmoraProcessor& p)
         if (onClose != nullptr)
             onClose();
     };
-    strobeButton.onClick = [this] { processor.setParameterFromUi ("tunerMode", 0.0f); };
-    needleButton.onClick = [this] { processor.setParameterFromUi ("tunerMode", 1.0f); };
+    strobeButton.onClick = [this] { processor.setParameterFromUi (Param::tunerMode, 0.0f); };
+    needleButton.onClick = [this] { processor.setParameterFromUi (Param::tunerMode, 1.0f); };
     strobeButton.setConnectedEdges (juce::Button::ConnectedOnRight);
     needleButton.setConnectedEdges (juce::Button::ConnectedOnLeft);
 

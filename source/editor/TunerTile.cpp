@@ -10,7 +10,7 @@ using namespace velmora;
 
 TunerTile::TunerTile (WindowCanvas& c, VelmoraProcessor& processor)
     : ChainSection (c, { 785, 96, 135, 319 }),
-      muteAttachment (processor.parameters, "tunerMute", tileMuteSwitch)
+      muteAttachment (processor.parameters, idOf (Param::tunerMute), tileMuteSwitch)
 {
     addAndMakeVisible (tileMuteSwitch);
     addAndMakeVisible (tunerOpenButton);

@@ -58,7 +58,6 @@ struct ParameterDefinition
 };
 
 constexpr std::array<const char*, 5> slopeChoices { "6 dB/oct", "12 dB/oct", "24 dB/oct", "36 dB/oct", "48 dB/oct" };
-constexpr std::array<int, 5> slopeDbPerOctave { 6, 12, 24, 36, 48 };
 
 namespace definitions
 {
