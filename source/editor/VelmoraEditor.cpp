@@ -48,7 +48,7 @@ VelmoraEditor::~VelmoraEditor()
 {
     stopTimer();
     // Closing the window ends tuning, and with it the tuner's output mute.
-    audioProcessor.tunerOpen.store (false);
+    audioProcessor.setTunerOpen (false);
     setLookAndFeel (nullptr);
 }
 
@@ -84,7 +84,7 @@ void VelmoraEditor::resized()
 void VelmoraEditor::setTunerOpen (bool open)
 {
     tunerOpen = open;
-    audioProcessor.tunerOpen.store (open);
+    audioProcessor.setTunerOpen (open);
 
     tunerTile.showOpen (open);
     tunerPanel.setOpen (open);

@@ -71,12 +71,19 @@ public:
     bool savePresetFile (const juce::File& file);
     void resetToDefaults();
     void setParameterFromUi (velmora::Param p, float plainValue);
+
+    // The editor's tuner panel opened or closed: the capture and the analysis thread follow.
+    void setTunerOpen (bool open) noexcept
+    {
+        tunerOpen.store (open);
+        tunerWorker.setActive (open);
+    }
     void setParameterFromUi (const juce::String& parameterID, float plainValue); // ignores IDs that are not ours
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
     TunerWorker tunerWorker;
-    std::atomic<bool> tunerOpen { false };
+    std::atomic<bool> tunerOpen { false }; // written through setTunerOpen
     std::atomic<float> inputPeak { 0.0f };
     std::atomic<float> outputPeak { 0.0f };
     std::atomic<float> gainReductionDb { 0.0f };

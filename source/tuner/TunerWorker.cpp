@@ -63,12 +63,28 @@ double TunerWorker::now() const
     return clock ? clock() : juce::Time::getMillisecondCounterHiRes();
 }
 
+void TunerWorker::setActive (bool shouldAnalyse) noexcept
+{
+    active.store (shouldAnalyse);
+    notify();
+}
+
 void TunerWorker::run()
 {
     resetAnalysis();
+    wakeCount.store (0);
 
     while (! threadShouldExit())
     {
+        ++wakeCount;
+        if (! active.load())
+        {
+            // Woken by setActive or by the stop. The capture holds silence from the closed
+            // time, followed by the newest audio, which the next pass reads.
+            wait (-1);
+            continue;
+        }
+
         runAnalysisStep();
         wait (pollIntervalMs);
     }

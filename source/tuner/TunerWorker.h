@@ -29,6 +29,15 @@ public:
     void run() override;
     void clearResults() noexcept;
 
+    // Whether anyone is looking at the tuner. While inactive the thread sleeps on its event and
+    // never wakes by itself; activating wakes it at once, so the first analysis follows within
+    // one hop of new audio. Any thread.
+    void setActive (bool shouldAnalyse) noexcept;
+    bool isActive() const noexcept { return active.load(); }
+
+    // Passes of the thread's loop since it started (each one a wake-up), for tests.
+    int getWakeCount() const noexcept { return wakeCount.load(); }
+
     // Stops the thread (waiting up to 2 s) and clears the results, as every stop requires.
     void stopAndClear();
 
@@ -65,6 +74,9 @@ public:
     std::atomic<double> captureSampleRate { 12000.0 };
 
 private:
+    std::atomic<bool> active { false };
+    std::atomic<int> wakeCount { 0 };
+
     int drainFifo() noexcept;
     void appendToWindow (int got) noexcept;
 

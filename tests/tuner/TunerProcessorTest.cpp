@@ -114,7 +114,7 @@ TEST (TunerCapture, TheCaptureRateFollowsEveryPrepare)
 
     // One processor prepared again and again: each prepare restarts the capture at the new rate.
     SteppedTuner t;
-    t.processor->tunerOpen = true;
+    t.processor->setTunerOpen (true);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.hostRate);
@@ -133,7 +133,7 @@ TEST (TunerCapture, ClosingThePanelSettlesToNoPitchWithinOneWindow)
 {
     SteppedTuner t;
     t.prepare (48000.0);
-    t.processor->tunerOpen = true;
+    t.processor->setTunerOpen (true);
     t.play (0.5, 48000.0, tone110);
     ASSERT_FALSE (t.readings.empty());
     EXPECT_NEAR (t.readings.back().frequency, 110.0, 0.1);
@@ -146,7 +146,7 @@ TEST (TunerCapture, ClosingThePanelSettlesToNoPitchWithinOneWindow)
 
     // The guitar keeps playing; the tap sends zeros while the panel is closed.
     t.readings.clear();
-    t.processor->tunerOpen = false;
+    t.processor->setTunerOpen (false);
     t.play (1.0, 48000.0, tone110);
 
     ASSERT_GE (t.readings.size(), 8u);
@@ -172,7 +172,7 @@ TEST (TunerCapture, OnlyChannelZeroFeedsTheTuner)
         SCOPED_TRACE (toneChannel);
         SteppedTuner t;
         t.prepare (48000.0);
-        t.processor->tunerOpen = true;
+        t.processor->setTunerOpen (true);
         t.play (0.6, 48000.0, [toneChannel] (int c, long long i, double rate) { return c == toneChannel ? tone110 (c, i, rate) : 0.0f; });
 
         ASSERT_FALSE (t.readings.empty());
@@ -185,7 +185,7 @@ TEST (TunerThread, ATonePlayedThroughProcessBlockIsPublishedWithinOneCent)
 {
     VelmoraProcessor p;
     p.prepareToPlay (48000.0, blockSize);
-    p.tunerOpen = true;
+    p.setTunerOpen (true);
 
     // 1.5 s of audio is 18000 capture samples, well within the FIFO, so nothing is dropped
     // however the two threads are scheduled.
@@ -203,7 +203,7 @@ TEST (TunerThread, ReleaseResourcesClearsTheResultsUntilTheNextPrepare)
 {
     VelmoraProcessor p;
     p.prepareToPlay (48000.0, blockSize);
-    p.tunerOpen = true;
+    p.setTunerOpen (true);
     Feeder feeder { p };
     auto& worker = p.tunerWorker;
 
@@ -229,11 +229,37 @@ TEST (TunerThread, ReleaseResourcesClearsTheResultsUntilTheNextPrepare)
     EXPECT_TRUE (pollUntil ([&] { return std::abs (worker.frequency.load() - 110.0f) < 0.1f; }));
 }
 
+// Thirty closed tuners must not mean thirty threads polling: closed, the thread sleeps on its
+// event; opened, it analyses at once; closed again, it sleeps again.
+TEST (TunerThread, SleepsWhileClosedAndWakesWhenOpened)
+{
+    VelmoraProcessor p;
+    auto& worker = p.tunerWorker;
+    p.prepareToPlay (48000.0, blockSize);
+    Feeder feeder { p };
+
+    feeder.play (0.5, 48000.0, tone110);
+    juce::Thread::sleep (300);
+    EXPECT_LE (worker.getWakeCount(), 2) << "woke while closed";
+    EXPECT_EQ (worker.timestamp.load(), 0.0);
+
+    p.setTunerOpen (true);
+    feeder.play (0.5, 48000.0, tone110);
+    EXPECT_TRUE (pollUntil ([&] { return std::abs (worker.frequency.load() - 110.0f) < 0.1f; }));
+
+    p.setTunerOpen (false);
+    juce::Thread::sleep (50);
+    const int afterClosing = worker.getWakeCount();
+    feeder.play (0.5, 48000.0, tone110);
+    juce::Thread::sleep (300);
+    EXPECT_LE (worker.getWakeCount() - afterClosing, 1) << "woke while closed";
+}
+
 TEST (TunerThread, DestroyingTheProcessorStopsTheRunningThreadWithinItsTimeout)
 {
     auto p = std::make_unique<VelmoraProcessor>();
     p->prepareToPlay (48000.0, blockSize);
-    p->tunerOpen = true;
+    p->setTunerOpen (true);
     Feeder feeder { *p };
     feeder.play (0.5, 48000.0, tone110);
     ASSERT_TRUE (pollUntil ([&] { return p->tunerWorker.timestamp.load() > 0.0; }));
@@ -249,7 +275,7 @@ TEST (TunerThread, TheTapPathNeitherAllocatesNorLocks)
 {
     VelmoraProcessor p;
     p.prepareToPlay (48000.0, blockSize);
-    p.tunerOpen = true; // the worker thread runs and drains the FIFO meanwhile
+    p.setTunerOpen (true); // the worker thread runs and drains the FIFO meanwhile
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -275,7 +301,7 @@ TEST (TunerCapture, AnOverflowingSampleDoesNotSilenceTheTuner)
     SteppedTuner tuner;
     tuner.prepare (48000.0);
     testutil::setPlain (*tuner.processor, Param::input, 24.0f);
-    tuner.processor->tunerOpen = true;
+    tuner.processor->setTunerOpen (true);
 
     tuner.play (0.1, 48000.0, [] (int, long long i, double) { return i == 100 ? std::numeric_limits<float>::max() : 0.0f; });
     tuner.readings.clear();

@@ -61,7 +61,7 @@ bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& read
     tuner.resetAnalysis();
     double audioTimeMs = 0.0;
     tuner.setClock ([&audioTimeMs] { return audioTimeMs; });
-    processor.tunerOpen = true;
+    processor.setTunerOpen (true);
 
     TunerTick tick;
     double nextTickMs = 0.0;
@@ -96,7 +96,7 @@ bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& read
         return true;
     });
 
-    processor.tunerOpen = false;
+    processor.setTunerOpen (false);
     processor.releaseResources();
     tuner.setClock (nullptr); // back to the real clock before audioTimeMs goes away
     return ran;
