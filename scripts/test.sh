@@ -14,7 +14,7 @@ unset DISPLAY || true
 
 echo "== Release configuration =="
 release_dir="$repo_root/build/test-release"
-cmake -S "$repo_root" -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra_cmake_args[@]}"
+cmake -S "$repo_root" -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_WARNINGS_AS_ERRORS=ON "${extra_cmake_args[@]}"
 cmake --build "$release_dir" --parallel "$jobs"
 ctest --test-dir "$release_dir" --output-on-failure --parallel "$jobs" --timeout 600
 
