@@ -35,4 +35,37 @@ struct Checksum
         return text;
     }
 };
+
+// The stretches of a checksum render, in seconds: everything moving every few tens of
+// milliseconds; a hold in which every smoother comes to rest (long enough, with denormals
+// flushed, for the weights of unselected slopes to reach exactly 0); one setting at a time;
+// then a second prepare, after which everything but the slopes moves, and then everything.
+struct RenderPlan
+{
+    enum Stretch
+    {
+        everything,
+        hold,
+        oneAtATime,
+        everythingButSlopes
+    };
+
+    double holdSeconds;
+
+    double holdStart() const { return 1.0; }
+    double oneAtATimeStart() const { return holdStart() + holdSeconds; }
+    double secondPrepare() const { return oneAtATimeStart() + 0.8; }
+    double length() const { return secondPrepare() + 0.8; }
+
+    Stretch at (double t) const
+    {
+        if (t < holdStart())
+            return everything;
+        if (t < oneAtATimeStart())
+            return hold;
+        if (t < secondPrepare())
+            return oneAtATime;
+        return t < secondPrepare() + 0.3 ? everythingButSlopes : everything;
+    }
+};
 } // namespace dsptest

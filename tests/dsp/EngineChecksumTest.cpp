@@ -2,8 +2,10 @@
 #include "ResponseMeasurement.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <limits>
+#include <optional>
 #include <random>
 
 // The engine must compute the same numbers to the last bit, however its arithmetic is arranged.
@@ -16,6 +18,7 @@ namespace
 using namespace dsptest;
 
 constexpr int numFields = 14;
+constexpr bool isSlope (int field) { return field == 12 || field == 13; }
 
 // One field of the snapshot set to a random value from its range (frequencies spread evenly
 // in log frequency, the high cut at its top now and then).
@@ -76,13 +79,18 @@ struct Case
     std::vector<int> blockSizes; // cycled
     std::vector<int> channelCounts; // one per stretch of 0.25 s, cycled
     double reprepareRate;
+    bool flushDenormals; // as processBlock does; the long hold lets unselected slope weights reach 0
     const char* checksum;
 };
 
-// About 3.6 s: everything moving every few tens of milliseconds, a long hold in which every
-// smoother comes to rest, one field at a time, and after a second prepare everything again.
+// The stretches of RenderPlan: a 1 s hold, or with denormals flushed a 15 s hold.
 std::string render (const Case& c)
 {
+    std::optional<juce::ScopedNoDenormals> noDenormals;
+    if (c.flushDenormals)
+        noDenormals.emplace();
+    const RenderPlan plan { c.flushDenormals ? 15.0 : 1.0 };
+
     std::mt19937 rng (4711u);
     ChainSettings s;
     for (int i = 0; i < numFields; ++i)
@@ -116,10 +124,10 @@ std::string render (const Case& c)
     size_t blockIndex = 0;
     bool reprepared = false;
 
-    while ((double) pos < 3.6 * c.rate)
+    while ((double) pos < plan.length() * c.rate)
     {
         const double t = (double) pos / c.rate;
-        if (! reprepared && t >= 2.8)
+        if (! reprepared && t >= plan.secondPrepare())
         {
             prepare (c.reprepareRate);
             reprepared = true;
@@ -127,22 +135,23 @@ std::string render (const Case& c)
 
         if (pos >= nextEvent)
         {
-            if (t < 1.0 || t >= 2.8)
+            const auto stretch = plan.at (t);
+            if (stretch == RenderPlan::hold)
             {
-                for (int i = 0; i < numFields; ++i)
-                    if (rng() % 3 != 0)
-                        setRandom (s, i, rng);
-                tap.tunerOpen = rng() % 2 == 0;
-                nextEvent = pos + (long long) ((0.01 + 0.06 * (double) (rng() % 1000) / 1000.0) * rate);
+                nextEvent = (long long) (plan.oneAtATimeStart() * c.rate);
             }
-            else if (t < 2.0)
-            {
-                nextEvent = (long long) (2.0 * c.rate); // hold
-            }
-            else
+            else if (stretch == RenderPlan::oneAtATime)
             {
                 setRandom (s, (int) (rng() % numFields), rng);
                 nextEvent = pos + (long long) ((0.02 + 0.1 * (double) (rng() % 1000) / 1000.0) * rate);
+            }
+            else
+            {
+                for (int i = 0; i < numFields; ++i)
+                    if (rng() % 3 != 0 && ! (stretch == RenderPlan::everythingButSlopes && isSlope (i)))
+                        setRandom (s, i, rng);
+                tap.tunerOpen = rng() % 2 == 0;
+                nextEvent = pos + (long long) ((0.01 + 0.06 * (double) (rng() % 1000) / 1000.0) * rate);
             }
         }
 
@@ -182,10 +191,13 @@ std::string render (const Case& c)
 TEST (EngineChecksum, OutputAndDoublePrecisionStateStayBitIdentical)
 {
     const Case cases[] = {
-        { "48 kHz, stereo with mono stretches", 48000.0, { 256, 1, 33, 512, 7 }, { 2, 2, 1, 2 }, 44100.0,
-          "0x4b812c2ffe776f5f" },
-        { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, "0x23a2b17aa68c588f" },
-        { "96 kHz, mono with stereo stretches", 96000.0, { 1000, 3, 128 }, { 1, 1, 2 }, 48000.0, "0xfd448e3af9d8f616" },
+        { "48 kHz, stereo with mono stretches", 48000.0, { 256, 1, 33, 512, 7 }, { 2, 2, 1, 2 }, 44100.0, false,
+          "0xe2f206cf7ce98d4d" },
+        { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0xcbcc2e4a340a18f0" },
+        { "96 kHz, mono with stereo stretches", 96000.0, { 1000, 3, 128 }, { 1, 1, 2 }, 48000.0, false,
+          "0xc9fb38b0ca6ac132" },
+        { "48 kHz, denormals flushed, stereo with mono stretches", 48000.0, { 512, 5, 128 }, { 2, 2, 2, 1 }, 48000.0,
+          true, "0xaf8676966f3746d5" },
     };
 
     for (const auto& c : cases)

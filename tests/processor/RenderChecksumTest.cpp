@@ -15,6 +15,7 @@
 namespace
 {
 using dsptest::Checksum;
+using dsptest::RenderPlan;
 using testutil::setPlain;
 
 // A DI-like take: plucked notes with a few partials that decay, pauses in which only a faint
@@ -80,7 +81,7 @@ void setRandom (VelmoraProcessor& p, int which, std::mt19937& rng)
         case 7: setPlain (p, "lowHz", (float) logUniform (20.0, 500.0)); break;
         case 8: setPlain (p, "lowSlope", (float) (rng() % 5)); break;
         case 9: setPlain (p, "mudHz", (float) logUniform (150.0, 5000.0)); break;
-        case 10: setPlain (p, "mudDb", (float) uniform (-12.0, 12.0)); break;
+        case 10: setPlain (p, "mudDb", rng() % 4 == 0 ? 0.0f : (float) uniform (-12.0, 12.0)); break;
         case 11: setPlain (p, "highHz", rng() % 4 == 0 ? 20000.0f : (float) logUniform (1000.0, 20000.0)); break;
         case 12: setPlain (p, "highSlope", (float) (rng() % 5)); break;
         case 13: setPlain (p, "tunerMute", toggle()); break;
@@ -89,6 +90,7 @@ void setRandom (VelmoraProcessor& p, int which, std::mt19937& rng)
     }
 }
 constexpr int numAutomated = 15;
+constexpr bool isSlope (int which) { return which == 8 || which == 12; }
 
 struct Render
 {
@@ -97,9 +99,7 @@ struct Render
     long long capturedValues = 0;
 };
 
-// About 3.6 s of audio in four stretches: everything moving at once every few tens of
-// milliseconds, a long hold in which every smoother comes to rest, one parameter at a time, and
-// after a second prepare everything moving again.
+// About 19 s of audio in the stretches of RenderPlan, with a 15 s hold.
 Render render (const Case& c)
 {
     VelmoraProcessor p;
@@ -134,11 +134,11 @@ Render render (const Case& c)
     size_t blockIndex = 0;
     bool reprepared = false;
 
-    const double length = 3.6;
-    while ((double) pos < length * c.rate)
+    const RenderPlan plan { 15.0 };
+    while ((double) pos < plan.length() * c.rate)
     {
         const double t = (double) pos / c.rate;
-        if (! reprepared && t >= 2.8)
+        if (! reprepared && t >= plan.secondPrepare())
         {
             prepare (c.reprepareRate);
             reprepared = true;
@@ -146,21 +146,22 @@ Render render (const Case& c)
 
         if (pos >= nextEvent)
         {
-            if (t < 1.0 || t >= 2.8)
+            const auto stretch = plan.at (t);
+            if (stretch == RenderPlan::hold)
             {
-                for (int i = 0; i < numAutomated; ++i)
-                    if (rng() % 3 != 0)
-                        setRandom (p, i, rng);
-                nextEvent = pos + (long long) ((0.01 + 0.06 * (double) (rng() % 1000) / 1000.0) * rate);
+                nextEvent = (long long) (plan.oneAtATimeStart() * c.rate);
             }
-            else if (t < 2.0)
-            {
-                nextEvent = (long long) (2.0 * c.rate); // hold
-            }
-            else
+            else if (stretch == RenderPlan::oneAtATime)
             {
                 setRandom (p, (int) (rng() % numAutomated), rng);
                 nextEvent = pos + (long long) ((0.02 + 0.1 * (double) (rng() % 1000) / 1000.0) * rate);
+            }
+            else
+            {
+                for (int i = 0; i < numAutomated; ++i)
+                    if (rng() % 3 != 0 && ! (stretch == RenderPlan::everythingButSlopes && isSlope (i)))
+                        setRandom (p, i, rng);
+                nextEvent = pos + (long long) ((0.01 + 0.06 * (double) (rng() % 1000) / 1000.0) * rate);
             }
         }
 
@@ -197,15 +198,15 @@ TEST (RenderChecksum, AudioMetersAndCaptureStayBitIdenticalUnderBusyAutomation)
 {
     const Case cases[] = {
         { "48 kHz stereo, mixed blocks", 48000.0, false, { 512, 1, 7, 31, 64, 333, 2, 128 }, 44100.0,
-          "0x14f55baa8675c35e", "0x100ef633fd071089" },
+          "0x465882c1bb7e8853", "0xf626cda711f6a311" },
         { "44.1 kHz stereo, tiny blocks", 44100.0, false, { 1, 1, 1, 2, 3, 5, 8, 13, 256 }, 44100.0,
-          "0xd2e92b77af55c0e3", "0x86c1ff15ae8b72c6" },
+          "0x04fcb3a672006d55", "0xad8917445a01c13f" },
         { "96 kHz stereo, large and odd blocks", 96000.0, false, { 1024, 17, 480 }, 48000.0,
-          "0xabb1aebd5fd98679", "0x3c2ccf7374b2f242" },
+          "0x3d93db357016f235", "0x9d44c0b2a02168d1" },
         { "48 kHz mono, mixed blocks", 48000.0, true, { 97, 1, 256, 32 }, 96000.0,
-          "0xf1d0a93736b46c18", "0xa671c0014bec706b" },
+          "0x0919b47a636b604a", "0x6d53a1701d64046e" },
         { "44.1 kHz mono, small blocks", 44100.0, true, { 1, 3, 64, 5 }, 44100.0,
-          "0x68903f27d4ff9198", "0x13d9f7286c6850a2" },
+          "0xbfa4c04b4efb5fa7", "0xf604fa28d5702421" },
     };
 
     for (const auto& c : cases)
