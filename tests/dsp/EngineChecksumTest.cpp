@@ -138,6 +138,9 @@ std::string render (const Case& c)
             const auto stretch = plan.at (t);
             if (stretch == RenderPlan::hold)
             {
+                // The mid gain glides to exactly 0 dB, where the bell becomes a pass-through
+                // while its state still rings.
+                s.mudDb = 0.0;
                 nextEvent = (long long) (plan.oneAtATimeStart() * c.rate);
             }
             else if (stretch == RenderPlan::oneAtATime)
@@ -192,12 +195,12 @@ TEST (EngineChecksum, OutputAndDoublePrecisionStateStayBitIdentical)
 {
     const Case cases[] = {
         { "48 kHz, stereo with mono stretches", 48000.0, { 256, 1, 33, 512, 7 }, { 2, 2, 1, 2 }, 44100.0, false,
-          "0xe2f206cf7ce98d4d" },
-        { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0xcbcc2e4a340a18f0" },
+          "0xeebb6ce6236cf349" },
+        { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0x41220d0de403a0bd" },
         { "96 kHz, mono with stereo stretches", 96000.0, { 1000, 3, 128 }, { 1, 1, 2 }, 48000.0, false,
-          "0xc9fb38b0ca6ac132" },
+          "0x7900c98c8dccbabd" },
         { "48 kHz, denormals flushed, stereo with mono stretches", 48000.0, { 512, 5, 128 }, { 2, 2, 2, 1 }, 48000.0,
-          true, "0xaf8676966f3746d5" },
+          true, "0xd4733a44f5fc956a" },
     };
 
     for (const auto& c : cases)
