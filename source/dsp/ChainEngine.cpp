@@ -87,6 +87,9 @@ void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, doub
         designedMidHz = mudHz;
         designedMidDb = mudDb;
     }
+
+    // At 0 dB with its state at rest the bell is a pass-through; between refreshes it stays one.
+    equaliser.bellPassesThrough = equaliser.bell.isPassingThrough();
 }
 
 void ChainEngine::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& s,

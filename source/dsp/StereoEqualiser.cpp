@@ -1,7 +1,23 @@
 #include "StereoEqualiser.h"
 
+#include <cmath>
+
 namespace velmora
 {
+namespace
+{
+bool isPositiveZero (double x) noexcept { return x == 0.0 && ! std::signbit (x); }
+} // namespace
+
+bool SectionLanes::isPassingThrough() const noexcept
+{
+    for (int lane = 0; lane < 2; ++lane)
+        if (! (b0[lane] == 1.0 && b1[lane] == a1[lane] && b2[lane] == a2[lane] && isPositiveZero (s1[lane])
+               && isPositiveZero (s2[lane])))
+            return false;
+    return true;
+}
+
 void SectionLanes::setCoefficients (const BiquadSection& d) noexcept
 {
     for (int lane = 0; lane < 2; ++lane)

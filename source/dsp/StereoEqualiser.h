@@ -32,6 +32,24 @@ struct alignas (16) SectionLanes
         return y;
     }
 
+    // The same step for a first-order section, whose b2 and a2 are 0: its second state word is
+    // then 0 x - 0 y, a zero that the flush makes +0, and stays so. Adding +0 to the first word
+    // changes nothing but a -0 into +0, which the flush does anyway, so the word is left out.
+    // (x and y are always finite here.)
+    template <int n>
+    Lanes<n> processFirstOrder (Lanes<n> x) noexcept
+    {
+        using L = Lanes<n>;
+        const L y = L::load (b0) * x + L::load (s1);
+        (L::load (b1) * x - L::load (a1) * y).zeroBelow (BiquadSection::flushBelow).store (s1);
+        return y;
+    }
+
+    // Whether the section passes its input through unchanged (up to the sign of a zero) and
+    // keeps its state at +0: b0 is 1, b1 equals a1 and b2 equals a2 (the mid bell at 0 dB), and
+    // both state words are +0. It then stays so for as long as its coefficients do.
+    bool isPassingThrough() const noexcept;
+
     // The same step for a second-order cut section, whose design makes b2 equal to b0: the
     // product b0 x serves for both, which is the same number as b2 x.
     template <int n>
@@ -65,7 +83,7 @@ struct CutBankLanes
     template <int n>
     void run (Lanes<n> x, Lanes<n>* out) noexcept
     {
-        out[0] = sections[0].process (x);
+        out[0] = sections[0].processFirstOrder (x);
         out[1] = sections[1].processCut (x);
 
         auto y = sections[2].processCut (x);
@@ -124,12 +142,16 @@ struct StereoEqualiser
 
     ChannelFilters channel (int c) const noexcept { return { lowCut.channel (c), highCut.channel (c), bell.channel (c) }; }
 
+
+    // Set by whoever changes the bell's coefficients or state (see SectionLanes::isPassingThrough):
+    // while true, the bell's step is x + 0, its state staying +0.
+    bool bellPassesThrough = false;
+
     template <int n>
     Lanes<n> process (Lanes<n> x, const double* lowWeights, const double* highWeights) noexcept
     {
         const auto low = lowCut.process (x, lowWeights);
-        const auto mid = bell.process (low);
-        return highCut.process (mid, highWeights);
+        return highCut.process (processBell (low), highWeights);
     }
 
     // With one slope variant heard in each bank (see CutBankLanes::process).
@@ -137,8 +159,17 @@ struct StereoEqualiser
     Lanes<n> process (Lanes<n> x, int lowHeard, Lanes<n> lowWeight, int highHeard, Lanes<n> highWeight) noexcept
     {
         const auto low = lowCut.process (x, lowHeard, lowWeight);
-        const auto mid = bell.process (low);
-        return highCut.process (mid, highHeard, highWeight);
+        return highCut.process (processBell (low), highHeard, highWeight);
+    }
+
+private:
+    template <int n>
+    Lanes<n> processBell (Lanes<n> x) noexcept
+    {
+        // 1 x + 0, and the state words stay +0 (b1 x - a1 x and b2 x - a2 x are zeros).
+        if (bellPassesThrough)
+            return x + Lanes<n>::broadcast (0.0);
+        return bell.process (x);
     }
 };
 } // namespace velmora
