@@ -2,11 +2,18 @@
 
 #include <cmath>
 
-#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
- #define VELMORA_LANES_SSE2 1
+// SSE2 where the target has it (every x86-64); elsewhere, or built with VELMORA_LANES_SSE2=0,
+// plain per-lane code.
+#ifndef VELMORA_LANES_SSE2
+ #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+  #define VELMORA_LANES_SSE2 1
+ #else
+  #define VELMORA_LANES_SSE2 0
+ #endif
+#endif
+
+#if VELMORA_LANES_SSE2
  #include <emmintrin.h>
-#else
- #define VELMORA_LANES_SSE2 0
 #endif
 
 namespace velmora
