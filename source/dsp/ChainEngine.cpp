@@ -168,51 +168,78 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
     const auto lowWeight = L::broadcast (value[(size_t) (lowSlopeWeights + block.heard.low)]);
     const auto highWeight = L::broadcast (value[(size_t) (highSlopeWeights + block.heard.high)]);
 
+    // The block runs in stretches that end where the coefficients are next refreshed. A first
+    // pass steps the controls, the tuner tap and the gate frame by frame and keeps, per frame,
+    // the gated input and the controls that the equaliser and the output use; a second pass runs
+    // those with the stretch's coefficients. Every frame gets the same numbers as in one pass.
+    constexpr int firstKept = slopesAtRest ? eqEnable : 0;
+    constexpr int rowEnd = muteGain + 1 + (muteGain + 1) % 2;
+    alignas (16) double gated[coefficientRefreshInterval][2];
+    alignas (16) double rows[coefficientRefreshInterval][rowEnd];
     double gateGain = 1.0;
-    alignas (16) double x[2] {};
 
-    for (int m = 0; m < block.numSamples; ++m)
+    for (int start = 0; start < block.numSamples;)
     {
-        smoothers.step (slopesAtRest ? numSlopeWeights : 0);
-        gateThreshold.set (value[threshold]);
+        const int length = std::min (block.numSamples - start,
+                                     coefficientRefreshInterval - (int) (sampleCounter % coefficientRefreshInterval));
 
-        if (sampleCounter % coefficientRefreshInterval == 0)
-            designFilters (value[lowCutHz], value[highCutHz], value[midHz], value[midDb], false);
-        ++sampleCounter;
-
-        double level = 0.0;
-        for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < length; ++i)
         {
-            const float in = channels[c][m];
-            x[c] = isNonFinite (in) ? 0.0 : (double) in * value[inputGain];
-            level = std::max (level, std::abs (x[c]));
-        }
-        inPeak = std::max (inPeak, (float) level);
+            smoothers.step (slopesAtRest ? numSlopeWeights : 0);
+            gateThreshold.set (value[threshold]);
 
-        if constexpr (numChannels > 0)
-            block.tap.push (x[0]);
+            if (sampleCounter % coefficientRefreshInterval == 0)
+                designFilters (value[lowCutHz], value[highCutHz], value[midHz], value[midDb], false);
+            ++sampleCounter;
 
-        gateGain = stepGate (gate, level, gateThreshold, { value[speed], value[gateCharacter], value[gateEnable] },
-                             gateCoefficients);
-
-        if constexpr (numChannels > 0)
-        {
-            const L g = L::broadcast (gateGain) * L::load (x);
-            L e;
-            if constexpr (slopesAtRest)
-                e = equaliser.process (g, block.heard.low, lowWeight, block.heard.high, highWeight);
-            else
-                e = equaliser.process (g, &value[lowSlopeWeights], &value[highSlopeWeights]);
-            const L eq = (e - g) * L::broadcast (value[eqEnable]) + g;
-            const L y = eq * L::broadcast (value[outputGain]) * L::broadcast (value[muteGain]);
-
+            double* x = gated[i];
+            double level = 0.0;
             for (int c = 0; c < numChannels; ++c)
             {
-                const auto out = (float) y.lane (c);
-                channels[c][m] = out;
-                outPeak = std::max (outPeak, std::abs (out));
+                const float in = channels[c][start + i];
+                x[c] = isNonFinite (in) ? 0.0 : (double) in * value[inputGain];
+                level = std::max (level, std::abs (x[c]));
+            }
+            inPeak = std::max (inPeak, (float) level);
+
+            if constexpr (numChannels > 0)
+                block.tap.push (x[0]);
+
+            gateGain = stepGate (gate, level, gateThreshold, { value[speed], value[gateCharacter], value[gateEnable] },
+                                 gateCoefficients);
+
+            if constexpr (numChannels > 0)
+            {
+                (L::broadcast (gateGain) * L::load (x)).store (x);
+                for (int k = firstKept; k < rowEnd; k += 2)
+                    Lanes<2>::load (&value[(size_t) k]).store (&rows[i][k]);
             }
         }
+
+        if constexpr (numChannels > 0)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const double* row = rows[i];
+                const L g = L::load (gated[i]);
+                L e;
+                if constexpr (slopesAtRest)
+                    e = equaliser.process (g, block.heard.low, lowWeight, block.heard.high, highWeight);
+                else
+                    e = equaliser.process (g, row + lowSlopeWeights, row + highSlopeWeights);
+                const L eq = (e - g) * L::broadcast (row[eqEnable]) + g;
+                const L y = eq * L::broadcast (row[outputGain]) * L::broadcast (row[muteGain]);
+
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    const auto out = (float) y.lane (c);
+                    channels[c][start + i] = out;
+                    outPeak = std::max (outPeak, std::abs (out));
+                }
+            }
+        }
+
+        start += length;
     }
 
     // Only the value after the last sample is ever read.
