@@ -7,7 +7,6 @@
 #include "StereoEqualiser.h"
 #include "TunerTap.h"
 
-#include <array>
 #include <cstdint>
 
 namespace velmora

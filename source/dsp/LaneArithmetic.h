@@ -52,7 +52,6 @@ struct Lanes<2>
 
     static Lanes load (const double* p) noexcept { return { _mm_load_pd (p) }; } // p 16-byte aligned
     static Lanes broadcast (double x) noexcept { return { _mm_set1_pd (x) }; }
-    static Lanes of (double lane0, double lane1) noexcept { return { _mm_set_pd (lane1, lane0) }; }
     void store (double* p) const noexcept { _mm_store_pd (p, v); }
     double lane (int i) const noexcept { return i == 0 ? _mm_cvtsd_f64 (v) : _mm_cvtsd_f64 (_mm_unpackhi_pd (v, v)); }
 
@@ -75,7 +74,6 @@ struct Lanes<2>
 
     static Lanes load (const double* p) noexcept { return { { p[0], p[1] } }; }
     static Lanes broadcast (double x) noexcept { return { { x, x } }; }
-    static Lanes of (double lane0, double lane1) noexcept { return { { lane0, lane1 } }; }
     void store (double* p) const noexcept { p[0] = v[0], p[1] = v[1]; }
     double lane (int i) const noexcept { return v[i]; }
 
