@@ -6,14 +6,30 @@
 
 namespace
 {
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+void fillGuitarLikeTone (juce::AudioBuffer<float>& buffer, long long pos)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < blockSize; ++i)
+            buffer.setSample (c, i, 0.3f * (float) std::sin (2.0 * 3.14159265358979 * 98.0 * (double) (pos + i) / sampleRate));
+}
+
+// Rate of (frames / 1e9), inverted: nanoseconds per frame.
+void reportPerFrame (benchmark::State& state)
+{
+    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize / 1e9,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // processBlock of a prepared processor, 48 kHz stereo, 512-sample blocks, with parameters moving
 // every block as host automation would. Reported per sample frame.
 void BM_ProcessBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     VelmoraProcessor p;
-    constexpr int blockSize = 512;
-    p.prepareToPlay (48000.0, blockSize);
+    p.prepareToPlay (sampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -26,9 +42,7 @@ void BM_ProcessBlock (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                buffer.setSample (c, i, 0.3f * (float) std::sin (2.0 * 3.14159265358979 * 98.0 * (double) (pos + i) / 48000.0));
+        fillGuitarLikeTone (buffer, pos);
         pos += blockSize;
         const float phase = (float) (block++ % 200) / 200.0f;
         mudHz->setValueNotifyingHost (phase);
@@ -40,12 +54,59 @@ void BM_ProcessBlock (benchmark::State& state)
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
-    // Rate of (frames / 1e9), inverted: nanoseconds per frame.
-    state.counters["ns_per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize / 1e9,
-                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    reportPerFrame (state);
     p.releaseResources();
 }
 BENCHMARK (BM_ProcessBlock)->Unit (benchmark::kMicrosecond);
+
+// The yardstick for the one above, run in the same process so that a busy machine slows both:
+// the same 46 filter sections (per channel the eleven of each cut bank and the bell), designed
+// alike, in a plain loop of BiquadSection steps, channel after channel, with nothing else.
+void BM_PlainBiquadLoop (benchmark::State& state)
+{
+    velmora::ChannelFilters design;
+    velmora::designCutBank (design.lowCut, sampleRate, 80.0, true);
+    velmora::designCutBank (design.highCut, sampleRate, 10000.0, false);
+    velmora::designBell (design.bell, sampleRate, 350.0, 3.0);
+
+    constexpr int sectionsPerChannel = 23;
+    std::array<std::array<velmora::BiquadSection, sectionsPerChannel>, 2> sections {};
+    for (auto& channel : sections)
+    {
+        size_t n = 0;
+        for (const auto* bank : { &design.lowCut, &design.highCut })
+            for (int v = 0; v < velmora::numSlopeVariants; ++v)
+                for (int i = 0; i < velmora::CutFilterBank::sectionsUsed (v); ++i)
+                    channel[n++] = bank->variants[(size_t) v][(size_t) i];
+        channel[n] = design.bell;
+    }
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    long long pos = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        fillGuitarLikeTone (buffer, pos);
+        pos += blockSize;
+        state.ResumeTiming();
+
+        for (int c = 0; c < 2; ++c)
+        {
+            auto* samples = buffer.getWritePointer (c);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                double x = samples[i];
+                for (auto& section : sections[(size_t) c])
+                    x = section.process (x);
+                samples[i] = (float) x;
+            }
+        }
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    reportPerFrame (state);
+}
+BENCHMARK (BM_PlainBiquadLoop)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,7 +1,5 @@
 #include "ChainEngine.h"
 
-#include "StereoEqualiser.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,13 +10,6 @@ namespace
 {
 double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
 
-// The same 10^(dB / 20) as exp (dB ln(10) / 20), at about half the cost of pow, for the one
-// conversion that runs per sample while the threshold glides.
-double dbToGainPerSample (double db) noexcept
-{
-    constexpr double ln10Over20 = 0.11512925464970228420; // ln (10) / 20
-    return std::exp (db * ln10Over20);
-}
 double flag (bool b) noexcept { return b ? 1.0 : 0.0; }
 
 // Infinity and NaN have all exponent bits set; they enter the chain as silence.
@@ -38,10 +29,11 @@ void ChainEngine::prepare (double newSampleRate, const ChainSettings& s) noexcep
     gateCoefficients.prepare (sampleRate);
     gainReductionDb = 0.0;
 
-    const auto init = [this] (OnePoleSmoother& sm, double seconds, double target)
+    smoothers = {};
+    const auto init = [this] (int i, double seconds, double target)
     {
-        sm.setTimeConstant (sampleRate, seconds);
-        sm.reset (target);
+        smoothers.setTimeConstant (i, sampleRate, seconds);
+        smoothers.reset (i, target);
     };
 
     init (inputGain, 0.005, dbToGain (s.inputDb));
@@ -58,116 +50,200 @@ void ChainEngine::prepare (double newSampleRate, const ChainSettings& s) noexcep
     init (gateCharacter, 0.020, flag (s.gateTight));
     for (int i = 0; i < numSlopeVariants; ++i)
     {
-        init (lowSlopeWeights[(size_t) i], 0.020, flag (s.lowSlope == i));
-        init (highSlopeWeights[(size_t) i], 0.020, flag (s.highSlope == i));
+        init (lowSlopeWeights + i, 0.020, flag (s.lowSlope == i));
+        init (highSlopeWeights + i, 0.020, flag (s.highSlope == i));
     }
 
-    thresholdDbCached = threshold.value;
-    thresholdLinearCached = dbToGainPerSample (threshold.value);
+    gateThreshold.reset (s.thresholdDb);
 
-    for (auto& f : filters)
-        f.clearState();
-    designFilters (s.lowHz, s.highHz, s.mudHz, s.mudDb);
+    equaliser.clearState();
+    designFilters (s.lowHz, s.highHz, s.mudHz, s.mudDb, true);
 }
 
-void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, double mudDb) noexcept
+void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, double mudDb, bool force) noexcept
 {
-    // Both channels get the same design: compute it once and copy the coefficients.
-    auto& first = filters[0];
-    designCutBank (first.lowCut, sampleRate, lowHz, true);
-    designCutBank (first.highCut, sampleRate, highHz, false);
-    designBell (first.bell, sampleRate, mudHz, mudDb);
-
-    for (size_t c = 1; c < filters.size(); ++c)
-        filters[c].copyCoefficientsFrom (first);
-}
-
-double ChainEngine::thresholdLinear (double thresholdDb) noexcept
-{
-    // The smoothed threshold settles on a fixed value; skip the power while it does not move.
-    if (thresholdDb != thresholdDbCached)
+    // != rather than ==: a NaN never matches, so it is designed as before.
+    if (force || lowHz != designedLowHz)
     {
-        thresholdDbCached = thresholdDb;
-        thresholdLinearCached = dbToGainPerSample (thresholdDb);
+        CutFilterBank bank;
+        designCutBank (bank, sampleRate, lowHz, true);
+        equaliser.lowCut.setCoefficients (bank);
+        designedLowHz = lowHz;
     }
-    return thresholdLinearCached;
+
+    if (force || highHz != designedHighHz)
+    {
+        CutFilterBank bank;
+        designCutBank (bank, sampleRate, highHz, false);
+        equaliser.highCut.setCoefficients (bank);
+        designedHighHz = highHz;
+    }
+
+    if (force || mudHz != designedMidHz || mudDb != designedMidDb)
+    {
+        BiquadSection section;
+        designBell (section, sampleRate, mudHz, mudDb);
+        equaliser.bell.setCoefficients (section);
+        designedMidHz = mudHz;
+        designedMidDb = mudDb;
+    }
+
+    // At 0 dB with its state at rest the bell is a pass-through; between refreshes it stays one.
+    equaliser.bellPassesThrough = equaliser.bell.isPassingThrough();
 }
 
 void ChainEngine::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& s,
                            TunerTap& tap, float& inputPeak, float& outputPeak) noexcept
 {
-    float inPeak = 0.0f, outPeak = 0.0f; // locals: the channel writes cannot alias them
-    numChannels = std::clamp (numChannels, 0, maxChannels);
-
-    const double inputTarget = dbToGain (s.inputDb);
-    const double outputTarget = dbToGain (s.outputDb);
-    const double muteTarget = s.tunerMute ? 0.0 : 1.0;
-
-    std::array<double, numSlopeVariants> lowW {}, highW {};
-    std::array<double, maxChannels> x {};
-    double gateGain = 1.0;
-
-    for (int m = 0; m < numSamples; ++m)
+    auto& target = smoothers.targets;
+    target[inputGain] = dbToGain (s.inputDb);
+    target[outputGain] = dbToGain (s.outputDb);
+    target[muteGain] = s.tunerMute ? 0.0 : 1.0;
+    target[gateEnable] = flag (s.gateOn);
+    target[eqEnable] = flag (s.eqOn);
+    target[lowCutHz] = s.lowHz;
+    target[highCutHz] = s.highHz;
+    target[midHz] = s.mudHz;
+    target[midDb] = s.mudDb;
+    target[speed] = s.speed;
+    target[threshold] = s.thresholdDb;
+    target[gateCharacter] = flag (s.gateTight);
+    for (int i = 0; i < numSlopeVariants; ++i)
     {
-        const double inGain = inputGain.step (inputTarget);
-        const double outGain = outputGain.step (outputTarget);
-        const double mute = muteGain.step (muteTarget);
-        const double gateW = gateEnable.step (flag (s.gateOn));
-        const double eqW = eqEnable.step (flag (s.eqOn));
-        lowCutHz.step (s.lowHz);
-        highCutHz.step (s.highHz);
-        midHz.step (s.mudHz);
-        midDb.step (s.mudDb);
-        const double spd = speed.step (s.speed);
-        const double thrLinear = thresholdLinear (threshold.step (s.thresholdDb));
-        const double tau = gateCharacter.step (flag (s.gateTight));
-        for (int i = 0; i < numSlopeVariants; ++i)
-        {
-            lowW[(size_t) i] = lowSlopeWeights[(size_t) i].step (flag (s.lowSlope == i));
-            highW[(size_t) i] = highSlopeWeights[(size_t) i].step (flag (s.highSlope == i));
-        }
-
-        if (sampleCounter % coefficientRefreshInterval == 0)
-            designFilters (lowCutHz.value, highCutHz.value, midHz.value, midDb.value);
-        ++sampleCounter;
-
-        double level = 0.0;
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const float in = channels[c][m];
-            x[(size_t) c] = isNonFinite (in) ? 0.0 : (double) in * inGain;
-            level = std::max (level, std::abs (x[(size_t) c]));
-        }
-        inPeak = std::max (inPeak, (float) level);
-
-        if (numChannels > 0)
-            tap.push (x[0]);
-
-        gateGain = stepGate (gate, level, { thrLinear, spd, tau, gateW }, gateCoefficients);
-
-        std::array<double, maxChannels> g {}, e {};
-        for (int c = 0; c < numChannels; ++c)
-            g[(size_t) c] = e[(size_t) c] = gateGain * x[(size_t) c];
-
-        if (numChannels == 2)
-            processEqualiserStereo (filters[0], filters[1], e[0], e[1], lowW.data(), highW.data());
-        else if (numChannels == 1)
-            e[0] = processEqualiser (filters[0], g[0], lowW.data(), highW.data());
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            const double eq = (e[(size_t) c] - g[(size_t) c]) * eqW + g[(size_t) c];
-            const double y = eq * outGain * mute;
-            channels[c][m] = (float) y;
-            outPeak = std::max (outPeak, std::abs ((float) y));
-        }
+        target[(size_t) (lowSlopeWeights + i)] = flag (s.lowSlope == i);
+        target[(size_t) (highSlopeWeights + i)] = flag (s.highSlope == i);
     }
+
+    // Channel 1's filter state is left alone while only channel 0 runs.
+    const Block block { channels, numSamples, tap, findHeardVariants() };
+    float inPeak = 0.0f, outPeak = 0.0f; // locals: the channel writes cannot alias them
+    if (numChannels >= 2)
+        processFrames<2> (block, inPeak, outPeak);
+    else if (numChannels == 1)
+        processFrames<1> (block, inPeak, outPeak);
+    else
+        processFrames<0> (block, inPeak, outPeak);
 
     inputPeak = inPeak;
     outputPeak = outPeak;
+}
+
+ChainEngine::HeardVariants ChainEngine::findHeardVariants() const noexcept
+{
+    HeardVariants heard;
+    if (! smoothers.isSettled (lowSlopeWeights, numSlopeWeights))
+        return heard;
+
+    const auto onlyNonZero = [this] (int first)
+    {
+        int found = -1;
+        for (int v = 0; v < numSlopeVariants; ++v)
+            if (smoothers.values[(size_t) (first + v)] != 0.0)
+                found = found < 0 ? v : numSlopeVariants; // a second one: none is alone
+        return found < numSlopeVariants ? found : -1;
+    };
+    const int low = onlyNonZero (lowSlopeWeights), high = onlyNonZero (highSlopeWeights);
+    if (low >= 0 && high >= 0)
+        heard = { true, low, high };
+    return heard;
+}
+
+template <int numChannels>
+void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPeak) noexcept
+{
+    if (block.heard.atRest)
+        processFrames<numChannels, true> (block, inPeak, outPeak);
+    else
+        processFrames<numChannels, false> (block, inPeak, outPeak);
+}
+
+template <int numChannels, bool slopesAtRest>
+void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPeak) noexcept
+{
+    using L = Lanes<numChannels == 0 ? 1 : numChannels>;
+    const auto& value = smoothers.values;
+    float* const* channels = block.channels;
+
+    // With the slope weights at rest they need no step, and each bank has one variant heard.
+    const auto lowWeight = L::broadcast (value[(size_t) (lowSlopeWeights + block.heard.low)]);
+    const auto highWeight = L::broadcast (value[(size_t) (highSlopeWeights + block.heard.high)]);
+
+    // The block runs in stretches that end where the coefficients are next refreshed. A first
+    // pass steps the controls, the tuner tap and the gate frame by frame and keeps, per frame,
+    // the gated input and the controls that the equaliser and the output use; a second pass runs
+    // those with the stretch's coefficients. Every frame gets the same numbers as in one pass.
+    constexpr int firstKept = slopesAtRest ? eqEnable : 0;
+    constexpr int rowEnd = muteGain + 1 + (muteGain + 1) % 2;
+    alignas (16) double gated[coefficientRefreshInterval][2];
+    alignas (16) double rows[coefficientRefreshInterval][rowEnd];
+    double gateGain = 1.0;
+
+    for (int start = 0; start < block.numSamples;)
+    {
+        const int length = std::min (block.numSamples - start,
+                                     coefficientRefreshInterval - (int) (sampleCounter % coefficientRefreshInterval));
+
+        for (int i = 0; i < length; ++i)
+        {
+            smoothers.step (slopesAtRest ? numSlopeWeights : 0);
+            gateThreshold.set (value[threshold]);
+
+            if (sampleCounter % coefficientRefreshInterval == 0)
+                designFilters (value[lowCutHz], value[highCutHz], value[midHz], value[midDb], false);
+            ++sampleCounter;
+
+            double* x = gated[i];
+            double level = 0.0;
+            for (int c = 0; c < numChannels; ++c)
+            {
+                const float in = channels[c][start + i];
+                x[c] = isNonFinite (in) ? 0.0 : (double) in * value[inputGain];
+                level = std::max (level, std::abs (x[c]));
+            }
+            inPeak = std::max (inPeak, (float) level);
+
+            if constexpr (numChannels > 0)
+                block.tap.push (x[0]);
+
+            gateGain = stepGate (gate, level, gateThreshold, { value[speed], value[gateCharacter], value[gateEnable] },
+                                 gateCoefficients);
+
+            if constexpr (numChannels > 0)
+            {
+                (L::broadcast (gateGain) * L::load (x)).store (x);
+                for (int k = firstKept; k < rowEnd; k += 2)
+                    Lanes<2>::load (&value[(size_t) k]).store (&rows[i][k]);
+            }
+        }
+
+        if constexpr (numChannels > 0)
+        {
+            for (int i = 0; i < length; ++i)
+            {
+                const double* row = rows[i];
+                const L g = L::load (gated[i]);
+                L e;
+                if constexpr (slopesAtRest)
+                    e = equaliser.process (g, block.heard.low, lowWeight, block.heard.high, highWeight);
+                else
+                    e = equaliser.process (g, row + lowSlopeWeights, row + highSlopeWeights);
+                const L eq = (e - g) * L::broadcast (row[eqEnable]) + g;
+                const L y = eq * L::broadcast (row[outputGain]) * L::broadcast (row[muteGain]);
+
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    const auto out = (float) y.lane (c);
+                    channels[c][start + i] = out;
+                    outPeak = std::max (outPeak, std::abs (out));
+                }
+            }
+        }
+
+        start += length;
+    }
 
     // Only the value after the last sample is ever read.
-    if (numSamples > 0)
+    if (block.numSamples > 0)
         gainReductionDb = gateGainReductionDb (gateGain);
 }
 } // namespace velmora

@@ -4,9 +4,9 @@
 #include "Equaliser.h"
 #include "NoiseGate.h"
 #include "OnePoleSmoother.h"
+#include "StereoEqualiser.h"
 #include "TunerTap.h"
 
-#include <array>
 #include <cstdint>
 
 namespace velmora
@@ -29,25 +29,65 @@ public:
     double getSampleRate() const noexcept { return sampleRate; }
     double getGainReductionDb() const noexcept { return gainReductionDb; }
     const GateState& getGateState() const noexcept { return gate; }
-    const ChannelFilters& getChannelFilters (int channel) const noexcept { return filters[(size_t) channel]; }
+    // The filter sections as one channel sees them (coefficients and that channel's state).
+    ChannelFilters getChannelFilters (int channel) const noexcept { return equaliser.channel (channel); }
 
 private:
-    void designFilters (double lowHz, double highHz, double mudHz, double mudDb) noexcept;
-    double thresholdLinear (double thresholdDb) noexcept;
+    // Designs the filters whose frequency or gain differs from the last design (every one when
+    // forced): the same values give the same coefficients, so an unchanged design is kept.
+    void designFilters (double lowHz, double highHz, double mudHz, double mudDb, bool force) noexcept;
+    // The one slope variant of each bank that is heard while the weights are at rest.
+    struct HeardVariants
+    {
+        bool atRest = false; // every weight at rest, all but one per bank exactly 0
+        int low = 0, high = 0;
+    };
+    HeardVariants findHeardVariants() const noexcept;
+
+    struct Block
+    {
+        float* const* channels;
+        int numSamples;
+        TunerTap& tap;
+        HeardVariants heard;
+    };
+    template <int numChannels>
+    void processFrames (const Block& block, float& inputPeak, float& outputPeak) noexcept;
+    template <int numChannels, bool slopesAtRest>
+    void processFrames (const Block& block, float& inputPeak, float& outputPeak) noexcept;
 
     double sampleRate = 48000.0;
     std::uint32_t sampleCounter = 0; // unsigned so that wrapping after ~24 h at 48 kHz is defined
     GateState gate;
     GateCoefficients gateCoefficients;
-    double thresholdDbCached = 0.0, thresholdLinearCached = 1.0;
+    GateThreshold gateThreshold;
 
-    OnePoleSmoother inputGain, outputGain, muteGain;
-    OnePoleSmoother gateEnable, eqEnable;
-    OnePoleSmoother lowCutHz, highCutHz, midHz, midDb;
-    OnePoleSmoother speed, threshold, gateCharacter;
-    std::array<OnePoleSmoother, numSlopeVariants> lowSlopeWeights, highSlopeWeights;
+    // Every smoothed control, one entry each. The slope weights come first, five per bank, so
+    // that the step can leave them out while they are at rest.
+    enum Smoothed
+    {
+        lowSlopeWeights,                                       // 20 ms
+        highSlopeWeights = lowSlopeWeights + numSlopeVariants, // 20 ms
+        numSlopeWeights = 2 * numSlopeVariants,
+        eqEnable = numSlopeWeights, // 20 ms
+        outputGain,                 // linear, 5 ms
+        muteGain,                   // 0 when the tuner mutes, else 1; 5 ms
+        inputGain,                  // linear, 5 ms
+        gateEnable,                 // 10 ms
+        lowCutHz,                   // and everything below: 20 ms
+        highCutHz,
+        midHz,
+        midDb,
+        speed,
+        threshold,     // dB
+        gateCharacter, // 0 "Smooth", 1 "Tight"
+        numSmoothed
+    };
+    OnePoleSmootherBank<numSmoothed + numSmoothed % 2> smoothers;
 
-    std::array<ChannelFilters, maxChannels> filters {};
+    // Both channels' filter sections, channel c in lane c; the coefficients are shared.
+    StereoEqualiser equaliser;
+    double designedLowHz = 0.0, designedHighHz = 0.0, designedMidHz = 0.0, designedMidDb = 0.0;
     double gainReductionDb = 0.0;
 };
 } // namespace velmora

@@ -22,44 +22,7 @@ QTable makeQTable() noexcept
 }
 
 const QTable sectionQ = makeQTable();
-
-void copyCoefficients (BiquadSection& to, const BiquadSection& from) noexcept
-{
-    to.b0 = from.b0;
-    to.b1 = from.b1;
-    to.b2 = from.b2;
-    to.a1 = from.a1;
-    to.a2 = from.a2;
-}
-
-void copyCoefficients (CutFilterBank& to, const CutFilterBank& from) noexcept
-{
-    for (size_t v = 0; v < (size_t) numSlopeVariants; ++v)
-        for (size_t i = 0; i < (size_t) maxSectionsPerVariant; ++i)
-            copyCoefficients (to.variants[v][i], from.variants[v][i]);
-}
 } // namespace
-
-void CutFilterBank::clearState() noexcept
-{
-    for (auto& variant : variants)
-        for (auto& section : variant)
-            section.clearState();
-}
-
-void ChannelFilters::clearState() noexcept
-{
-    lowCut.clearState();
-    highCut.clearState();
-    bell.clearState();
-}
-
-void ChannelFilters::copyCoefficientsFrom (const ChannelFilters& other) noexcept
-{
-    copyCoefficients (lowCut, other.lowCut);
-    copyCoefficients (highCut, other.highCut);
-    copyCoefficients (bell, other.bell);
-}
 
 double butterworthQ (int order, int section) noexcept
 {

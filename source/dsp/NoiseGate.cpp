@@ -8,9 +8,23 @@ namespace velmora
 namespace
 {
 constexpr double detectorDecaySeconds = 0.008;
-constexpr double hysteresisFactor = 0.5011872336; // 6 dB below the threshold
-constexpr double minimumGain = 0.000001;          // floors the readout at 120 dB
+constexpr double minimumGain = 0.000001; // floors the readout at 120 dB
 } // namespace
+
+void GateThreshold::reset (double db) noexcept
+{
+    current = db;
+    makeExact();
+}
+
+void GateThreshold::makeExact() noexcept
+{
+    // 10^(dB / 20) as exp (dB ln(10) / 20), at about half the cost of pow.
+    constexpr double ln10Over20 = 0.11512925464970228420;
+    exactDb = current;
+    exact = std::exp (current * ln10Over20);
+    low = high = exact;
+}
 
 void GateCoefficients::prepare (double sampleRate) noexcept
 {
@@ -19,11 +33,8 @@ void GateCoefficients::prepare (double sampleRate) noexcept
     valid = false;
 }
 
-double GateCoefficients::gainCoefficient (double speed, double tightness, bool open) noexcept
+double GateCoefficients::computeGainCoefficient (double speed, double tightness, bool open) noexcept
 {
-    if (valid && speed == lastSpeed && tightness == lastTightness && open == lastOpen)
-        return lastCoefficient;
-
     // Higher speed shortens attack and release together; "Tight" (1) is faster than "Smooth" (0).
     const double s = std::clamp (speed / 100.0, 0.0, 1.0);
     const double timeMs = open ? (3.0 - 2.75 * tightness) * std::pow (0.1, s)
@@ -35,33 +46,6 @@ double GateCoefficients::gainCoefficient (double speed, double tightness, bool o
     lastOpen = open;
     lastCoefficient = std::exp (-1.0 / (fs * timeMs / 1000.0));
     return lastCoefficient;
-}
-
-double stepGate (GateState& state, double level, const GateControls& c, GateCoefficients& coefficients) noexcept
-{
-    const double thr = c.thresholdLinear;
-    const double tau = c.tightness;
-
-    state.envelope = std::max (state.envelope * coefficients.detectorDecay(), level);
-
-    if (state.envelope >= thr)
-    {
-        state.open = true;
-        state.holdCounter = (0.015 - 0.012 * tau) * coefficients.getSampleRate(); // 15 ms Smooth, 3 ms Tight
-    }
-    else
-    {
-        state.holdCounter = std::max (state.holdCounter - 1.0, 0.0);
-    }
-
-    if (state.holdCounter <= 0.0 && state.envelope < thr * hysteresisFactor)
-        state.open = false;
-
-    const double target = state.open ? 1.0 : 0.0;
-    const double coef = coefficients.gainCoefficient (c.speed, tau, state.open);
-    state.gain = (state.gain - target) * coef + target;
-
-    return state.gain * c.enable + (1.0 - c.enable);
 }
 
 double gateGainReductionDb (double effectiveGain) noexcept
