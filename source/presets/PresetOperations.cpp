@@ -60,6 +60,6 @@ void VelmoraProcessor::setParameterFromUi (velmora::Param param, float plainValu
 
 void VelmoraProcessor::setParameterFromUi (const juce::String& parameterID, float plainValue)
 {
-    if (const auto* d = velmora::findParameter (parameterID.toStdString()))
+    if (const auto* d = velmora::findParameter (parameterID))
         setParameterFromUi (d->param, plainValue);
 }

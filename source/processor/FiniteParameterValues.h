@@ -39,14 +39,11 @@ private:
     std::array<std::atomic<float>, numParameters> last {};
 };
 
-// The index of a parameter ID, or numParameters when it is not one of ours. A linear search of
-// sixteen short literals: no allocation, safe on the audio thread.
+// The index of a parameter ID, or numParameters when it is not one of ours.
 template <typename Text>
 std::size_t parameterIndexOf (const Text& id) noexcept
 {
-    for (std::size_t i = 0; i < numParameters; ++i)
-        if (id == parameterDefinitions[i].id)
-            return i;
-    return numParameters;
+    const auto* definition = findParameter (id);
+    return definition != nullptr ? indexOf (definition->param) : numParameters;
 }
 } // namespace velmora

@@ -114,8 +114,11 @@ constexpr std::array<const char*, numParameters> parameterIds = []
     return ids;
 }();
 
-// The parameter with this ID, if there is one (IDs typed by a user, or read from a file).
-constexpr const ParameterDefinition* findParameter (std::string_view id) noexcept
+// The parameter with this ID, if there is one (IDs typed by a user, or read from a file). Text is
+// anything comparable with a C string (std::string_view, juce::String). A linear search of
+// sixteen short literals: no allocation, safe on the audio thread.
+template <typename Text>
+constexpr const ParameterDefinition* findParameter (const Text& id) noexcept
 {
     for (const auto& d : parameterDefinitions)
         if (id == d.id)

@@ -26,7 +26,7 @@ inline float plainValue (VelmoraProcessor& p, Param id) { return p.getRawValue (
 // By ID text, for tables that name parameters as stored files do.
 inline Param paramOf (const juce::String& id)
 {
-    const auto* definition = velmora::findParameter (id.toStdString());
+    const auto* definition = velmora::findParameter (id);
     jassert (definition != nullptr);
     return definition != nullptr ? definition->param : Param::count;
 }

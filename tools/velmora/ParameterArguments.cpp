@@ -42,7 +42,7 @@ std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor,
 
     const auto id = text.substring (0, equals).trim();
     const auto valueText = text.substring (equals + 1).trim();
-    const auto* definition = findParameter (id.toStdString());
+    const auto* definition = findParameter (id);
     if (definition == nullptr)
     {
         error = "unknown parameter \"" + id + "\" (see: velmora params)";
