@@ -22,7 +22,7 @@ void BM_RestoreWithLegacyChildren (benchmark::State& state)
     {
         VelmoraProcessor p;
         p.setStateInformation (block.getData(), (int) block.getSize());
-        benchmark::DoNotOptimize (p.getPresetName());
+        benchmark::DoNotOptimize (p.getPresetManager().getPresetName());
     }
     state.SetComplexityN (state.range (0));
 }

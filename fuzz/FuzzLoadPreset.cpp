@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     makeBaseline (p);
     const auto before = snapshot (p);
 
-    const bool loaded = p.loadPresetFile (scratch.file);
+    const bool loaded = p.getPresetManager().loadPresetFile (scratch.file);
     const auto after = snapshot (p);
 
     juce::ValueTree tree;

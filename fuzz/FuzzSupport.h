@@ -56,8 +56,8 @@ inline Snapshot snapshot (VelmoraProcessor& p)
     Snapshot s;
     for (std::size_t i = 0; i < velmora::numParameters; ++i)
         s.values[i] = p.rawParameterValues[i]->load();
-    s.presetName = p.getPresetName();
-    s.dirty = p.isPresetDirty();
+    s.presetName = p.getPresetManager().getPresetName();
+    s.dirty = p.getPresetManager().isPresetDirty();
     p.getStateInformation (s.block);
     return s;
 }
@@ -77,7 +77,7 @@ inline void makeBaseline (VelmoraProcessor& p)
     setPlain (p, "lowHz", 45.0f);
     setPlain (p, "highSlope", 4.0f);
     setPlain (p, "reference", 445.5f);
-    p.setPresetName ("Baseline");
+    p.getPresetManager().setPresetName ("Baseline");
     setPlain (p, "mudDb", 7.8f);
 }
 

@@ -5,7 +5,7 @@
 
 #include "PresetPanel.h"
 #include "presets/PresetLibrary.h"
-#include "processor/VelmoraProcessor.h"
+#include "presets/PresetManager.h"
 
 namespace velmora
 {
@@ -39,8 +39,8 @@ bool sameFiles (const juce::Array<juce::File>& a, const juce::Array<juce::File>&
 }
 } // namespace
 
-PresetBar::PresetBar (VelmoraProcessor& p, PresetPanel& dialog, juce::File folder)
-    : processor (p),
+PresetBar::PresetBar (velmora::PresetManager& manager, PresetPanel& dialog, juce::File folder)
+    : presets (manager),
       panel (dialog),
       presetFolder (folder.getFullPathName().isEmpty() ? velmora::getUserPresetFolder() : std::move (folder))
 {
@@ -78,7 +78,7 @@ void PresetBar::resized()
 
 void PresetBar::refresh()
 {
-    if (processor.isPresetDirty() != shownPresetDirty)
+    if (presets.isPresetDirty() != shownPresetDirty)
         refreshList (false);
 
     // Also catches preset files added or removed outside the plug-in.
@@ -92,8 +92,8 @@ void PresetBar::refresh()
 void PresetBar::refreshList (bool force)
 {
     auto files = velmora::listPresetFiles (presetFolder);
-    const auto name = processor.getPresetName();
-    const bool dirty = processor.isPresetDirty();
+    const auto name = presets.getPresetName();
+    const bool dirty = presets.isPresetDirty();
 
     const int currentId = velmora::indexOfPresetNamed (files, name) + 1; // 0 when none is listed
     const bool canEditCurrent = currentId != 0 && ! panel.isVisible();

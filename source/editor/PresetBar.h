@@ -3,10 +3,11 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class PresetPanel;
-class VelmoraProcessor;
 
 namespace velmora
 {
+class PresetManager;
+
 // Position of the listed preset file whose base name is exactly the name, letter case included,
 // or -1. This is how the bar recognises the current preset's file.
 int indexOfPresetNamed (const juce::Array<juce::File>& files, const juce::String& name);
@@ -18,7 +19,7 @@ int indexOfPresetNamed (const juce::Array<juce::File>& files, const juce::String
 class PresetBar : public juce::Component
 {
 public:
-    PresetBar (VelmoraProcessor& processor, PresetPanel& panel, juce::File presetFolder);
+    PresetBar (velmora::PresetManager& presets, PresetPanel& panel, juce::File presetFolder);
 
     // The window bounds of the strip.
     static juce::Rectangle<int> getWindowBounds() noexcept { return { 600, 20, 450, 65 }; }
@@ -27,7 +28,7 @@ public:
     // outside the plug-in within about two seconds.
     void refresh();
 
-    // Brings the box and the Rename and Delete buttons up to date with the processor and the
+    // Brings the box and the Rename and Delete buttons up to date with the current preset and the
     // folder; unless forced, the box is only rebuilt when what it shows has changed.
     void refreshList (bool force);
 
@@ -60,7 +61,7 @@ private:
     void deletePreset (const juce::File& file);
     void reset();
 
-    VelmoraProcessor& processor;
+    velmora::PresetManager& presets;
     PresetPanel& panel;
     const juce::File presetFolder;
 

@@ -5,40 +5,23 @@
 #include "PresetBar.h"
 #include "PresetPanel.h"
 #include "presets/PresetLibrary.h"
-#include "processor/VelmoraProcessor.h"
+#include "presets/PresetManager.h"
 
 namespace
 {
+using Reasons = velmora::PresetManager::Reasons;
+
 const juce::String messageTitle ("Preset");
 const juce::String savePromptMessage ("Enter a name for these settings. It will appear in the preset dropdown.");
 const juce::String renamePromptMessage ("Enter a new name. The saved settings will be kept.");
 
-const juce::String loadFailed ("Could not load this preset. Your settings have been kept.");
-const juce::String saveFailed ("Could not save this preset. Check that the preset folder is writable.");
-const juce::String folderFailed ("Could not create the user preset folder.");
-const juce::String saveNameRefused (
-    "Use 1-80 characters and avoid reserved names or filename characters such as / \\ : * ? < > |.");
-const juce::String renameNameRefused ("Choose a valid preset name of 1-80 characters.");
-const juce::String nameInUse ("That name is already in use. Choose a different name.");
-const juce::String renameFailed ("Could not rename this preset.");
-const juce::String deleteFailed ("Could not delete this preset.");
-
 juce::String quoted (const juce::File& file) { return "\"" + file.getFileNameWithoutExtension() + "\""; }
-
-bool isNameListed (const juce::File& folder, const juce::String& name)
-{
-    for (const auto& file : velmora::listPresetFiles (folder))
-        if (file.getFileNameWithoutExtension().equalsIgnoreCase (name))
-            return true;
-
-    return false;
-}
 } // namespace
 
 void PresetBar::showPanel (const juce::String& title, const juce::String& message, bool withNameField,
                            std::function<void()> action)
 {
-    panel.show (title, message, withNameField, std::move (action), processor.getPresetName());
+    panel.show (title, message, withNameField, std::move (action), presets.getPresetName());
 }
 
 void PresetBar::showMessage (const juce::String& text) { showPanel (messageTitle, text, false, {}); }
@@ -58,8 +41,8 @@ void PresetBar::loadPicked()
     if (! juce::isPositiveAndBelow (index, presetFiles.size()))
         return;
 
-    if (! processor.loadPresetFile (presetFiles.getReference (index)))
-        showMessage (loadFailed);
+    if (const auto loaded = presets.loadPresetFile (presetFiles.getReference (index)); loaded.failed())
+        showMessage (loaded.getErrorMessage());
 
     // Forced, so that a failed pick goes back to showing the current preset.
     refreshList (true);
@@ -74,7 +57,7 @@ void PresetBar::save (bool saveAs)
     }
 
     // The check only decides whether to ask: an acceptable current name is saved as it is.
-    const auto name = processor.getPresetName();
+    const auto name = presets.getPresetName();
     if (velmora::validatePresetName (name).isNotEmpty())
         saveUserPreset (name);
     else
@@ -92,34 +75,18 @@ void PresetBar::confirmSavePrompt()
     const auto name = velmora::validatePresetName (typed);
 
     if (name.isEmpty())
-        askAgain (saveNameRefused, typed, [this] { confirmSavePrompt(); });
+        askAgain (Reasons::saveNameRefused, typed, [this] { confirmSavePrompt(); });
     else
         saveUserPreset (name);
 }
 
 void PresetBar::saveUserPreset (const juce::String& name)
 {
-    if (presetFolder.createDirectory().failed())
+    juce::File target;
+    if (const auto chosen = presets.chooseSaveTarget (presetFolder, name, target); chosen.failed())
     {
-        showMessage (folderFailed);
+        showMessage (chosen.getErrorMessage());
         return;
-    }
-
-    auto target = velmora::presetFileFor (presetFolder, name);
-    if (target == juce::File())
-    {
-        askAgain (saveNameRefused, name, [this] { confirmSavePrompt(); });
-        return;
-    }
-
-    // An existing preset of that name in another letter case is replaced, keeping its spelling.
-    for (const auto& file : velmora::listPresetFiles (presetFolder))
-    {
-        if (file.getFileNameWithoutExtension().equalsIgnoreCase (name))
-        {
-            target = file;
-            break;
-        }
     }
 
     if (target.existsAsFile())
@@ -131,15 +98,15 @@ void PresetBar::saveUserPreset (const juce::String& name)
 
 void PresetBar::writePresetAndRefresh (const juce::File& file)
 {
-    if (processor.savePresetFile (file))
-        refreshList (false);
+    if (const auto saved = presets.savePresetFile (file); saved.failed())
+        showMessage (saved.getErrorMessage());
     else
-        showMessage (saveFailed);
+        refreshList (false);
 }
 
 void PresetBar::renameCurrent()
 {
-    const int index = velmora::indexOfPresetNamed (presetFiles, processor.getPresetName());
+    const int index = velmora::indexOfPresetNamed (presetFiles, presets.getPresetName());
     if (index < 0)
         return;
 
@@ -149,51 +116,23 @@ void PresetBar::renameCurrent()
 
 void PresetBar::renamePreset (const juce::File& file)
 {
+    // A refused or taken name is asked again; a failed move is only reported.
     const auto typed = panel.nameEditor.getText();
-    const auto name = velmora::validatePresetName (typed);
-    const auto retry = [this, file] { renamePreset (file); };
-
-    if (name.isEmpty())
+    if (const auto check = presets.checkNewName (file, typed); check.failed())
     {
-        askAgain (renameNameRefused, typed, retry);
+        askAgain (check.getErrorMessage(), typed, [this, file] { renamePreset (file); });
         return;
     }
 
-    if (name == file.getFileNameWithoutExtension())
-        return;
-
-    const auto folder = file.getParentDirectory();
-    const auto target = velmora::presetFileFor (folder, name);
-    if (target == juce::File())
-    {
-        askAgain (renameNameRefused, typed, retry);
-        return;
-    }
-
-    // A name differing only in letter case counts as taken, the preset's own included. Moving
-    // would also replace whatever holds the target path, so an unlisted entry there counts too.
-    if (isNameListed (folder, name) || target.exists())
-    {
-        askAgain (nameInUse, typed, retry);
-        return;
-    }
-
-    if (! file.moveFileTo (target))
-    {
-        showMessage (renameFailed);
-        return;
-    }
-
-    // The new name clears the changed flag; a rename leaves the controls as they were, so a
-    // changed preset stays marked as changed.
-    processor.renamePreset (name);
-
-    refreshList (false);
+    if (const auto renamed = presets.renamePresetFile (file, typed); renamed.failed())
+        showMessage (renamed.getErrorMessage());
+    else
+        refreshList (false);
 }
 
 void PresetBar::deleteCurrent()
 {
-    const int index = velmora::indexOfPresetNamed (presetFiles, processor.getPresetName());
+    const int index = velmora::indexOfPresetNamed (presetFiles, presets.getPresetName());
     if (index < 0)
         return;
 
@@ -204,18 +143,14 @@ void PresetBar::deleteCurrent()
 
 void PresetBar::deletePreset (const juce::File& file)
 {
-    if (! file.deleteFile())
-    {
-        showMessage (deleteFailed);
-        return;
-    }
-
-    processor.setPresetName ({});
-    refreshList (false);
+    if (const auto deleted = presets.deletePresetFile (file); deleted.failed())
+        showMessage (deleted.getErrorMessage());
+    else
+        refreshList (false);
 }
 
 void PresetBar::reset()
 {
-    processor.resetToDefaults();
+    presets.resetToDefaults();
     refreshList (false);
 }

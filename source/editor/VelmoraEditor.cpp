@@ -13,7 +13,7 @@ VelmoraEditor::VelmoraEditor (VelmoraProcessor& processor, juce::File presetFold
     : juce::AudioProcessorEditor (processor),
       audioProcessor (processor),
       canvas (*this, [this] (juce::Graphics& g) { paintBackdrop (g); }),
-      presetBar (processor, presetPanel, std::move (presetFolder)),
+      presetBar (processor.getPresetManager(), presetPanel, std::move (presetFolder)),
       inputSection (canvas, processor, LevelSection::Side::input),
       gateSection (canvas, processor),
       eqSection (canvas, processor),

@@ -1,24 +1,28 @@
-#include "../processor/VelmoraProcessor.h"
+#include "PresetManager.h"
 #include "StateTreeFormat.h"
 #include "StateTreeValidation.h"
 
-bool VelmoraProcessor::applyStateTree (juce::ValueTree tree, bool asPreset)
+namespace velmora
 {
+bool PresetManager::applyStateTree (juce::ValueTree tree, bool asPreset)
+{
+    const auto& parameterList = parameters.processor.getParameters();
+
     // The root type is a constant: the live tree may be replaced on another thread meanwhile.
-    if (! velmora::isAcceptableStateTree (tree, juce::Identifier (velmora::statetree::rootType), getParameters()))
+    if (! isAcceptableStateTree (tree, juce::Identifier (statetree::rootType), parameterList))
         return false;
 
-    velmora::upgradeAcceptedStateTree (tree, getParameters());
+    upgradeAcceptedStateTree (tree, parameterList);
 
     if (asPreset)
     {
         // Each value reaches the host as a user edit of that parameter.
-        for (auto* p : getParameters())
+        for (auto* p : parameterList)
         {
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             {
                 const auto id = ranged->getParameterID();
-                const auto value = static_cast<float> (velmora::findParameterChild (tree, id).getProperty (velmora::statetree::parameterValue));
+                const auto value = static_cast<float> (findParameterChild (tree, id).getProperty (statetree::parameterValue));
 
                 if (auto* target = parameters.getParameter (id))
                 {
@@ -29,14 +33,15 @@ bool VelmoraProcessor::applyStateTree (juce::ValueTree tree, bool asPreset)
             }
         }
 
-        setPresetName (tree.getProperty (velmora::statetree::presetName).toString());
+        setPresetName (tree.getProperty (statetree::presetName).toString());
         return true;
     }
 
-    const auto storedName = tree.getProperty (velmora::statetree::presetName).toString();
-    const bool storedDirty = tree.getProperty (velmora::statetree::presetDirty, false);
+    const auto storedName = tree.getProperty (statetree::presetName).toString();
+    const bool storedDirty = tree.getProperty (statetree::presetDirty, false);
     parameters.replaceState (tree);
     // After the replacement: the parameter listener has just marked every change as dirty.
-    currentPreset.assign (storedName, storedDirty, tree.hasProperty (velmora::statetree::presetName));
+    current.assign (storedName, storedDirty, tree.hasProperty (statetree::presetName));
     return true;
 }
+} // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "../editor/VelmoraEditor.h"
 #include "../presets/StateTreeFormat.h"
+#include "../presets/StoredXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,5 +162,61 @@ void VelmoraProcessor::parameterChanged (const juce::String& parameterID, float 
     if (index < velmora::numParameters)
         finiteValues.remember (index, newValue);
 
-    currentPreset.markChanged();
+    presetManager.markChanged();
+}
+
+void VelmoraProcessor::setParameterFromUi (Param param, float plainValue)
+{
+    // A non-finite value would reach the audio path as a NaN gain or frequency.
+    if (! std::isfinite (plainValue))
+        return;
+
+    auto& p = parameter (param);
+    p.beginChangeGesture();
+    p.setValueNotifyingHost (p.convertTo0to1 (plainValue));
+    p.endChangeGesture();
+}
+
+void VelmoraProcessor::setParameterFromUi (const juce::String& parameterID, float plainValue)
+{
+    if (const auto* d = velmora::findParameter (parameterID))
+        setParameterFromUi (d->param, plainValue);
+}
+
+//==============================================================================
+// The session state the host stores with its project: the state tree as one line of XML inside
+// the framework's binary wrapper (magic "VC2!", text length, text, closing zero byte).
+
+juce::ValueTree VelmoraProcessor::copyFiniteParameterState()
+{
+    auto state = parameters.copyState();
+
+    for (auto child : state)
+    {
+        const auto index = velmora::parameterIndexOf (child.getProperty (velmora::statetree::parameterId).toString());
+        if (index >= velmora::numParameters)
+            continue;
+
+        const double value = child.getProperty (velmora::statetree::parameterValue);
+        if (! std::isfinite (value))
+            child.setProperty (velmora::statetree::parameterValue, finiteValues.lastFinite (index), nullptr);
+    }
+
+    return state;
+}
+
+void VelmoraProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = presetManager.copyStateForWriting();
+    state.setProperty (velmora::statetree::schemaVersion, velmora::statetree::currentSchemaVersion, nullptr);
+    state.setProperty (velmora::statetree::presetDirty, presetManager.isPresetDirty(), nullptr);
+
+    if (auto xml = velmora::createStoredXml (state))
+        copyXmlToBinary (*xml, destData);
+}
+
+void VelmoraProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = velmora::readHostStateBlock (data, sizeInBytes))
+        presetManager.applyStateTree (juce::ValueTree::fromXml (*xml), false);
 }

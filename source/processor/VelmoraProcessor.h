@@ -3,7 +3,7 @@
 #include "../dsp/BiquadSection.h"
 #include "../dsp/ChainEngine.h"
 #include "../dsp/ChainSettings.h"
-#include "../presets/CurrentPreset.h"
+#include "../presets/PresetManager.h"
 #include "../tuner/TunerWorker.h"
 #include "FiniteParameterValues.h"
 #include "ParameterDefinitions.h"
@@ -55,21 +55,12 @@ public:
         return finiteValues.read (velmora::indexOf (p), getRawValue (p));
     }
 
-    // The state to write into a session or a preset file: a copy of the parameter state with the
-    // current preset's name, in which every value is finite.
-    juce::ValueTree copyStateForWriting();
+    // The current preset, the state written into sessions and preset files, and the preset
+    // file operations.
+    velmora::PresetManager& getPresetManager() noexcept { return presetManager; }
+    const velmora::PresetManager& getPresetManager() const noexcept { return presetManager; }
 
-    // Session state and presets (message thread).
-    bool applyStateTree (juce::ValueTree tree, bool asPreset);
-    // The current preset's name and changed flag, from any thread (see CurrentPreset).
-    void setPresetName (const juce::String& name); // and marks the settings unchanged
-    void renamePreset (const juce::String& name);  // keeps the changed flag
-    juce::String getPresetName() const { return currentPreset.getName(); }
-    bool isPresetDirty() const noexcept { return currentPreset.isDirty(); }
-    void setPresetDirty (bool dirty) noexcept { currentPreset.setDirty (dirty); }
-    bool loadPresetFile (const juce::File& file);
-    bool savePresetFile (const juce::File& file);
-    void resetToDefaults();
+    // Sets a parameter to a plain value as a user edit (one gesture); a non-finite value is ignored.
     void setParameterFromUi (velmora::Param p, float plainValue);
 
     // The editor's tuner panel opened or closed: the capture and the analysis thread follow.
@@ -96,8 +87,12 @@ public:
     int tapCounter = 0;
 
 private:
-    velmora::CurrentPreset currentPreset;
+    // The parameter state as written into sessions and preset files: a non-finite value is
+    // replaced by the last finite one.
+    juce::ValueTree copyFiniteParameterState();
+
     velmora::FiniteParameterValues finiteValues;
+    velmora::PresetManager presetManager { parameters, [this] { return copyFiniteParameterState(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraProcessor)
 };

@@ -130,7 +130,7 @@ TEST (PartialRepaints, AddUpToAFullPaintOfTheSameState)
     testutil::setPlain (p, "output", -2.0f);
     rig.tickAndPaint();
     EXPECT_TRUE (rig.matchesAFullPaint());
-    p.setPresetName ("Gone");
+    p.getPresetManager().setPresetName ("Gone");
     rig.tick (60);
     rig.nextFrame();
     EXPECT_TRUE (rig.matchesAFullPaint());

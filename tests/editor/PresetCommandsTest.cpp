@@ -65,7 +65,7 @@ void arrange (PresetRig& rig, Start start)
 float storedInLead (PresetRig& r, const char* id)
 {
     VelmoraProcessor reader;
-    EXPECT_TRUE (reader.loadPresetFile (r.folder.getChildFile ("Lead.velmora")));
+    EXPECT_TRUE (reader.getPresetManager().loadPresetFile (r.folder.getChildFile ("Lead.velmora")));
     return testutil::plainValue (reader, id);
 }
 
@@ -94,7 +94,7 @@ const std::vector<Scenario> scenarios {
     { "Save of a name that cannot be a file name asks for one", Start::noPreset,
       [] (PresetRig& r)
       {
-          r.processor.setPresetName ("../../Escape");
+          r.processor.getPresetManager().setPresetName ("../../Escape");
           r.tick();
           EXPECT_TRUE (r.press (r.bar().saveButton));
       },
@@ -173,7 +173,7 @@ const std::vector<Scenario> scenarios {
           EXPECT_TRUE (r.type (" Bright "));
           EXPECT_TRUE (r.press (r.dialog().okButton));
           VelmoraProcessor reader;
-          EXPECT_TRUE (reader.loadPresetFile (r.folder.getChildFile ("Bright.velmora")));
+          EXPECT_TRUE (reader.getPresetManager().loadPresetFile (r.folder.getChildFile ("Bright.velmora")));
           presettest::expectValues (reader, sourceValues);
       },
       { "Bright.velmora", "Other.velmora" }, "Bright", false, Controls::kept, "Bright" },
@@ -207,7 +207,7 @@ const std::vector<Scenario> scenarios {
     { "Rename and Delete do nothing without a listed current preset", Start::noPreset,
       [] (PresetRig& r)
       {
-          r.processor.setPresetName ("Gone");
+          r.processor.getPresetManager().setPresetName ("Gone");
           r.tick (60);
           EXPECT_FALSE (r.press (r.bar().renameButton));
           EXPECT_FALSE (r.press (r.bar().deleteButton));
@@ -248,8 +248,8 @@ TEST (PresetCommands, EveryPathOfTheStripButtonsAndTheDropdown)
         s.act (rig);
 
         EXPECT_EQ (rig.folderContents(), s.files);
-        EXPECT_EQ (rig.processor.getPresetName(), juce::String (s.presetName));
-        EXPECT_EQ (rig.processor.isPresetDirty(), s.dirty);
+        EXPECT_EQ (rig.processor.getPresetManager().getPresetName(), juce::String (s.presetName));
+        EXPECT_EQ (rig.processor.getPresetManager().isPresetDirty(), s.dirty);
         EXPECT_EQ (rig.bar().presetBox.getText(), juce::String (s.boxText));
 
         if (s.controls == Controls::kept)
@@ -284,13 +284,13 @@ TEST_F (PresetStripTest, SaveCreatesAMissingFolderWithItsParentsWithoutAsking)
     rig.folder.deleteRecursively();
     rig.folder = rig.scratch.file ("a/b/Presets");
     rig.openEditor();
-    rig.processor.setPresetName ("Fresh");
+    rig.processor.getPresetManager().setPresetName ("Fresh");
     testutil::setPlain (rig.processor, Param::output, -3.0f);
 
     ASSERT_TRUE (rig.press (rig.bar().saveButton));
     EXPECT_FALSE (rig.dialogShown());
     EXPECT_EQ (rig.folderContents(), (std::vector<juce::String> { "Fresh.velmora" }));
-    EXPECT_FALSE (rig.processor.isPresetDirty());
+    EXPECT_FALSE (rig.processor.getPresetManager().isPresetDirty());
     EXPECT_EQ (rig.bar().presetBox.getText(), juce::String ("Fresh"));
 }
 
@@ -322,7 +322,7 @@ TEST (PresetCommands, FolderOrFileThatCannotBeWrittenIsReported)
         PresetRig rig;
         c.block (rig.folder);
         rig.openEditor();
-        rig.processor.setPresetName ("Fresh");
+        rig.processor.getPresetManager().setPresetName ("Fresh");
         testutil::setPlain (rig.processor, Param::output, -3.0f);
 
         ASSERT_TRUE (rig.press (rig.bar().saveButton));
@@ -330,8 +330,8 @@ TEST (PresetCommands, FolderOrFileThatCannotBeWrittenIsReported)
         EXPECT_EQ (rig.dialog().dialogTitle.getText(), juce::String ("Preset"));
         EXPECT_EQ (rig.dialog().dialogMessage.getText(), c.message);
         EXPECT_FALSE (rig.dialog().cancelButton.isVisible());
-        EXPECT_EQ (rig.processor.getPresetName(), juce::String ("Fresh"));
-        EXPECT_TRUE (rig.processor.isPresetDirty());
+        EXPECT_EQ (rig.processor.getPresetManager().getPresetName(), juce::String ("Fresh"));
+        EXPECT_TRUE (rig.processor.getPresetManager().isPresetDirty());
 
         ASSERT_TRUE (rig.press (rig.dialog().okButton));
         EXPECT_FALSE (rig.dialogShown());
@@ -349,7 +349,7 @@ TEST_F (PresetStripTest, ReadOnlyFolderReportsTheFailedSave)
     }
 
     rig.openEditor();
-    rig.processor.setPresetName ("Fresh");
+    rig.processor.getPresetManager().setPresetName ("Fresh");
     ASSERT_TRUE (rig.press (rig.bar().saveButton));
     EXPECT_EQ (rig.dialog().dialogMessage.getText(), presettext::saveFailed);
     rig.folder.setReadOnly (false);
@@ -414,7 +414,7 @@ TEST_F (PresetStripTest, RefusedNameCanBeCorrectedInPlace)
     ASSERT_TRUE (rig.type ("-"));
     ASSERT_TRUE (rig.press (rig.dialog().okButton));
     EXPECT_FALSE (rig.dialogShown());
-    EXPECT_EQ (rig.processor.getPresetName(), juce::String ("Verse-Chorus"));
+    EXPECT_EQ (rig.processor.getPresetManager().getPresetName(), juce::String ("Verse-Chorus"));
     EXPECT_TRUE (rig.folder.getChildFile ("Verse-Chorus.velmora").existsAsFile());
 
     // The same for a rename that collides, then is answered with a free name.
@@ -428,5 +428,5 @@ TEST_F (PresetStripTest, RefusedNameCanBeCorrectedInPlace)
     ASSERT_TRUE (rig.press (rig.dialog().okButton));
     EXPECT_FALSE (rig.dialogShown());
     EXPECT_EQ (rig.folderContents(), (std::vector<juce::String> { "Lead 2.velmora", "Lead.velmora" }));
-    EXPECT_EQ (rig.processor.getPresetName(), juce::String ("Lead 2"));
+    EXPECT_EQ (rig.processor.getPresetManager().getPresetName(), juce::String ("Lead 2"));
 }

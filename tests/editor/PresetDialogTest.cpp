@@ -163,6 +163,6 @@ TEST_F (PresetStripTest, NameFieldTakesAtMostEightyCharacters)
     EXPECT_EQ (rig.dialog().nameEditor.getText(), typed.substring (0, 80));
 
     ASSERT_TRUE (rig.press (rig.dialog().okButton));
-    EXPECT_EQ (rig.processor.getPresetName(), typed.substring (0, 80));
+    EXPECT_EQ (rig.processor.getPresetManager().getPresetName(), typed.substring (0, 80));
     EXPECT_TRUE (rig.folder.getChildFile (typed.substring (0, 80) + ".velmora").existsAsFile());
 }

@@ -41,7 +41,7 @@ struct PresetRig
         VelmoraProcessor source;
         presettest::setAll (source, values);
         const auto file = folder.getChildFile (name + ".velmora");
-        EXPECT_TRUE (source.savePresetFile (file)) << name;
+        EXPECT_TRUE (source.getPresetManager().savePresetFile (file)) << name;
         return file;
     }
 

@@ -18,25 +18,25 @@ const std::vector<ShownCase> shownCases {
     { "no preset", [] (PresetRig&) {}, "(none)", "", false },
     { "no preset, controls moved", [] (PresetRig& r) { testutil::setPlain (r.processor, Param::input, 3.0f); }, "(none)", "",
       false },
-    { "listed preset", [] (PresetRig& r) { r.processor.loadPresetFile (r.folder.getChildFile ("Lead.velmora")); },
+    { "listed preset", [] (PresetRig& r) { r.processor.getPresetManager().loadPresetFile (r.folder.getChildFile ("Lead.velmora")); },
       "Lead", "Lead", true },
     { "listed preset, changed",
       [] (PresetRig& r)
       {
-          r.processor.loadPresetFile (r.folder.getChildFile ("Lead.velmora"));
+          r.processor.getPresetManager().loadPresetFile (r.folder.getChildFile ("Lead.velmora"));
           testutil::setPlain (r.processor, Param::mudDb, 1.0f);
       },
       "(none)", "Lead *", true },
-    { "name without a file", [] (PresetRig& r) { r.processor.setPresetName ("Gone"); }, "(none)",
+    { "name without a file", [] (PresetRig& r) { r.processor.getPresetManager().setPresetName ("Gone"); }, "(none)",
       "Gone (not in preset folder)", false },
     { "name without a file, changed",
       [] (PresetRig& r)
       {
-          r.processor.setPresetName ("Gone");
+          r.processor.getPresetManager().setPresetName ("Gone");
           testutil::setPlain (r.processor, Param::mudDb, 1.0f);
       },
       "(none)", "Gone (not in preset folder)", false },
-    { "name differing from its file in letter case", [] (PresetRig& r) { r.processor.setPresetName ("lead"); },
+    { "name differing from its file in letter case", [] (PresetRig& r) { r.processor.getPresetManager().setPresetName ("lead"); },
       "(none)", "lead (not in preset folder)", false },
 };
 
@@ -92,8 +92,8 @@ TEST_F (PresetStripTest, PickingLoadsAndAChangeIsMarkedOnTheNextTick)
 
     ASSERT_TRUE (rig.pick ("Lead"));
     presettest::expectValues (rig.processor, presettest::sourceValues);
-    EXPECT_EQ (rig.processor.getPresetName(), juce::String ("Lead"));
-    EXPECT_FALSE (rig.processor.isPresetDirty());
+    EXPECT_EQ (rig.processor.getPresetManager().getPresetName(), juce::String ("Lead"));
+    EXPECT_FALSE (rig.processor.getPresetManager().isPresetDirty());
     EXPECT_EQ (rig.bar().presetBox.getText(), juce::String ("Lead"));
 
     testutil::setPlain (rig.processor, Param::threshold, -20.0f);
@@ -107,7 +107,7 @@ TEST_F (PresetStripTest, PickingLoadsAndAChangeIsMarkedOnTheNextTick)
     ASSERT_TRUE (rig.pick ("Lead"));
     presettest::expectValues (rig.processor, presettest::sourceValues);
     EXPECT_EQ (rig.bar().presetBox.getText(), juce::String ("Lead"));
-    EXPECT_FALSE (rig.processor.isPresetDirty());
+    EXPECT_FALSE (rig.processor.getPresetManager().isPresetDirty());
 }
 
 TEST_F (PresetStripTest, FilesChangedOutsideThePlugInShowUpWithinSixtyTicks)

@@ -136,7 +136,7 @@ TEST_F (EditorTest, ChangedPresetIsNoticedOnTheNextTick)
     ASSERT_FALSE (presetBar().isShowingChangedPreset());
 
     setPlain ("threshold", -30.0f);
-    ASSERT_TRUE (processor.isPresetDirty());
+    ASSERT_TRUE (processor.getPresetManager().isPresetDirty());
     EXPECT_FALSE (presetBar().isShowingChangedPreset());
     editor->timerCallback();
     EXPECT_TRUE (presetBar().isShowingChangedPreset());

@@ -55,14 +55,14 @@ TEST (ConcurrentState, HostSavesAndRestoresWhileAudioRunsAndTheEditorWorks)
         {
             case 0: editor.getPresetBar().writePresetAndRefresh (scratch.file ("Take " + juce::String (i % 3) + ".velmora")); break;
             case 1:
-                p.loadPresetFile (scratch.file ("Take 0.velmora"));
-                p.renamePreset ("Renamed " + juce::String (i));
+                p.getPresetManager().loadPresetFile (scratch.file ("Take 0.velmora"));
+                p.getPresetManager().renamePreset ("Renamed " + juce::String (i));
                 break;
-            case 2: p.resetToDefaults(); break;
-            case 3: p.setPresetName ("Named " + juce::String (i)); break;
+            case 2: p.getPresetManager().resetToDefaults(); break;
+            case 3: p.getPresetManager().setPresetName ("Named " + juce::String (i)); break;
             default: editor.getPresetBar().refreshList (true); break;
         }
-        EXPECT_FALSE (p.getPresetName().containsChar (0));
+        EXPECT_FALSE (p.getPresetManager().getPresetName().containsChar (0));
     }
 
     done.store (true);
@@ -71,6 +71,6 @@ TEST (ConcurrentState, HostSavesAndRestoresWhileAudioRunsAndTheEditorWorks)
 
     // Whatever interleaving happened, the last restore and the processor agree afterwards.
     restore (p, second);
-    EXPECT_EQ (p.getPresetName(), "Another session");
+    EXPECT_EQ (p.getPresetManager().getPresetName(), "Another session");
     EXPECT_NEAR (testutil::plainValue (p, Param::threshold), -30.0f, 1e-4f);
 }

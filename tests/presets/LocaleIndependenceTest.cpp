@@ -50,7 +50,7 @@ TEST_F (CommaDecimalLocale, SessionStateRoundTrips)
 {
     VelmoraProcessor source;
     setAll (source, sourceValues);
-    source.setPresetName ("Comma");
+    source.getPresetManager().setPresetName ("Comma");
     juce::MemoryBlock block;
     source.getStateInformation (block);
 
@@ -62,7 +62,7 @@ TEST_F (CommaDecimalLocale, SessionStateRoundTrips)
     makeBaseline (restored);
     restore (restored, block);
     expectValues (restored, sourceValues);
-    EXPECT_EQ (restored.getPresetName(), "Comma");
+    EXPECT_EQ (restored.getPresetManager().getPresetName(), "Comma");
 }
 
 TEST_F (CommaDecimalLocale, PresetRoundTrips)
@@ -71,12 +71,12 @@ TEST_F (CommaDecimalLocale, PresetRoundTrips)
     VelmoraProcessor source;
     setAll (source, sourceValues);
     const auto file = scratch.file ("Comma.velmora");
-    ASSERT_TRUE (source.savePresetFile (file));
+    ASSERT_TRUE (source.getPresetManager().savePresetFile (file));
     EXPECT_TRUE (file.loadFileAsString().contains ("<PARAM id=\"input\" value=\"-6.5\"/>"));
 
     VelmoraProcessor loaded;
     makeBaseline (loaded);
-    ASSERT_TRUE (loaded.loadPresetFile (file));
+    ASSERT_TRUE (loaded.getPresetManager().loadPresetFile (file));
     expectValues (loaded, sourceValues);
 }
 

@@ -19,7 +19,7 @@ TEST (PresetLibrary, WrittenFileFormat)
     ScratchFolder scratch;
     VelmoraProcessor p;
     setAll (p, sourceValues);
-    p.setPresetName ("Something else");
+    p.getPresetManager().setPresetName ("Something else");
     testutil::setPlain (p, Param::mudDb, -4.3f); // dirty when written
 
     const auto target = scratch.file ("Clean 1.2.velmora");
@@ -43,8 +43,8 @@ TEST (PresetLibrary, WrittenFileFormat)
     EXPECT_EQ (xml->getStringAttribute ("presetDirty"), "0");
     EXPECT_EQ (xml->getNumChildElements(), 16);
 
-    EXPECT_EQ (p.getPresetName(), "Something else") << "writing alone does not rename";
-    EXPECT_TRUE (p.isPresetDirty());
+    EXPECT_EQ (p.getPresetManager().getPresetName(), "Something else") << "writing alone does not rename";
+    EXPECT_TRUE (p.getPresetManager().isPresetDirty());
 }
 
 TEST (PresetLibrary, ListingFiltersAndSortsWithoutRegardToCase)

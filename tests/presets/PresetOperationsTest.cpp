@@ -42,12 +42,12 @@ TEST (PresetOperations, LoadTakesTheValuesAndTheFileName)
     makeBaseline (p);
     GestureCounter gestures;
     p.addListener (&gestures);
-    ASSERT_TRUE (p.loadPresetFile (file));
+    ASSERT_TRUE (p.getPresetManager().loadPresetFile (file));
     p.removeListener (&gestures);
 
     expectValues (p, sourceValues);
-    EXPECT_EQ (p.getPresetName(), "Clean DI") << "the base name, not the stored presetName";
-    EXPECT_FALSE (p.isPresetDirty());
+    EXPECT_EQ (p.getPresetManager().getPresetName(), "Clean DI") << "the base name, not the stored presetName";
+    EXPECT_FALSE (p.getPresetManager().isPresetDirty());
     EXPECT_EQ (gestures.begins, (int) numParams) << "every value reaches the host as a user edit";
     EXPECT_EQ (gestures.ends, (int) numParams);
     EXPECT_EQ (gestures.changes, (int) numParams);
@@ -61,9 +61,9 @@ TEST (PresetOperations, LoadAcceptsAnyLayoutAndExtension)
     ASSERT_TRUE (file.replaceWithText (xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), false, false, "\n"));
 
     VelmoraProcessor p;
-    ASSERT_TRUE (p.loadPresetFile (file));
+    ASSERT_TRUE (p.getPresetManager().loadPresetFile (file));
     expectValues (p, sourceValues);
-    EXPECT_EQ (p.getPresetName(), "One Line");
+    EXPECT_EQ (p.getPresetManager().getPresetName(), "One Line");
 
     const auto withBom = scratch.file ("Byte Order Mark.velmora");
     const auto text = presetText (*xml);
@@ -71,7 +71,7 @@ TEST (PresetOperations, LoadAcceptsAnyLayoutAndExtension)
     bytes.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
     ASSERT_TRUE (withBom.replaceWithData (bytes.getData(), bytes.getSize()));
     VelmoraProcessor q;
-    ASSERT_TRUE (q.loadPresetFile (withBom));
+    ASSERT_TRUE (q.getPresetManager().loadPresetFile (withBom));
     expectValues (q, sourceValues);
 }
 
@@ -88,7 +88,7 @@ TEST (PresetOperations, PresetFilesAreReadAsUtf8)
     wide.writeText (text, true, true, nullptr);
     ASSERT_TRUE (utf16.replaceWithData (wide.getData(), wide.getDataSize()));
     VelmoraProcessor p;
-    EXPECT_TRUE (p.loadPresetFile (utf16));
+    EXPECT_TRUE (p.getPresetManager().loadPresetFile (utf16));
     expectValues (p, sourceValues);
 
     for (const char* broken : { "Cr\xe8me", "\xc3(", "\xc0\xaf", "\xed\xa0\x80" })
@@ -100,7 +100,7 @@ TEST (PresetOperations, PresetFilesAreReadAsUtf8)
         VelmoraProcessor q;
         makeBaseline (q);
         const auto before = snapshot (q);
-        EXPECT_FALSE (q.loadPresetFile (file)) << testing::PrintToString (std::string (broken));
+        EXPECT_FALSE (q.getPresetManager().loadPresetFile (file)) << testing::PrintToString (std::string (broken));
         EXPECT_EQ (snapshot (q), before);
     }
 }
@@ -141,17 +141,17 @@ TEST (PresetOperations, FailedLoadsChangeNothing)
 
             VelmoraProcessor p;
             makeBaseline (p);
-            p.setPresetDirty (dirty);
+            p.getPresetManager().setPresetDirty (dirty);
             const auto before = snapshot (p);
-            EXPECT_FALSE (p.loadPresetFile (file)) << c.what;
+            EXPECT_FALSE (p.getPresetManager().loadPresetFile (file)) << c.what;
             EXPECT_EQ (snapshot (p), before) << c.what;
         }
 
         VelmoraProcessor p;
         makeBaseline (p);
-        p.setPresetDirty (dirty);
+        p.getPresetManager().setPresetDirty (dirty);
         const auto before = snapshot (p);
-        EXPECT_FALSE (p.loadPresetFile (scratch.folder)) << "a folder";
+        EXPECT_FALSE (p.getPresetManager().loadPresetFile (scratch.folder)) << "a folder";
         EXPECT_EQ (snapshot (p), before);
     }
 }
@@ -177,7 +177,7 @@ TEST (PresetOperations, PresetFileCannotPullInOtherFiles)
     VelmoraProcessor p;
     makeBaseline (p);
     const auto before = snapshot (p);
-    EXPECT_FALSE (p.loadPresetFile (file));
+    EXPECT_FALSE (p.getPresetManager().loadPresetFile (file));
     EXPECT_EQ (snapshot (p), before);
 }
 
@@ -187,20 +187,20 @@ TEST (PresetOperations, SaveWritesTheFileAndMakesItCurrent)
     VelmoraProcessor p;
     makeBaseline (p);
     const auto target = scratch.file ("New Name.velmora");
-    ASSERT_TRUE (p.savePresetFile (target));
-    EXPECT_EQ (p.getPresetName(), "New Name");
-    EXPECT_FALSE (p.isPresetDirty());
+    ASSERT_TRUE (p.getPresetManager().savePresetFile (target));
+    EXPECT_EQ (p.getPresetManager().getPresetName(), "New Name");
+    EXPECT_FALSE (p.getPresetManager().isPresetDirty());
 
     VelmoraProcessor other;
-    ASSERT_TRUE (other.loadPresetFile (target));
+    ASSERT_TRUE (other.getPresetManager().loadPresetFile (target));
     for (std::size_t i = 0; i < numParams; ++i)
         EXPECT_EQ (testutil::plainValue (other, velmora::parameterDefinitions[i].id), testutil::plainValue (p, velmora::parameterDefinitions[i].id))
             << velmora::parameterDefinitions[i].id;
 
     // Saving again over the file replaces it and leaves no temporary file behind.
     testutil::setPlain (p, Param::speed, 33.3f);
-    ASSERT_TRUE (p.savePresetFile (target));
-    ASSERT_TRUE (other.loadPresetFile (target));
+    ASSERT_TRUE (p.getPresetManager().savePresetFile (target));
+    ASSERT_TRUE (other.getPresetManager().loadPresetFile (target));
     EXPECT_FLOAT_EQ (testutil::plainValue (other, Param::speed), 33.3f);
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 }
@@ -231,7 +231,7 @@ TEST (PresetOperations, FailedSavesChangeNothing)
         VelmoraProcessor p;
         makeBaseline (p);
         const auto before = snapshot (p);
-        EXPECT_FALSE (p.savePresetFile (c.target)) << c.what;
+        EXPECT_FALSE (p.getPresetManager().savePresetFile (c.target)) << c.what;
         EXPECT_EQ (snapshot (p), before) << c.what;
     }
 
@@ -252,15 +252,15 @@ TEST (PresetOperations, LongNamesOfWideCharactersCanBeSaved)
 
     VelmoraProcessor p;
     setAll (p, sourceValues);
-    ASSERT_TRUE (p.savePresetFile (target));
-    EXPECT_EQ (p.getPresetName(), name);
+    ASSERT_TRUE (p.getPresetManager().savePresetFile (target));
+    EXPECT_EQ (p.getPresetManager().getPresetName(), name);
     EXPECT_EQ (velmora::listPresetFiles (scratch.folder), juce::Array<juce::File> { target });
     EXPECT_EQ (scratch.folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file left";
 
     VelmoraProcessor loaded;
-    ASSERT_TRUE (loaded.loadPresetFile (target));
+    ASSERT_TRUE (loaded.getPresetManager().loadPresetFile (target));
     expectValues (loaded, sourceValues);
-    EXPECT_EQ (loaded.getPresetName(), name);
+    EXPECT_EQ (loaded.getPresetManager().getPresetName(), name);
 }
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
@@ -282,7 +282,7 @@ TEST (PresetOperations, ShortWriteLeavesTheExistingFileIntact)
     rlimit small = previousLimit;
     small.rlim_cur = 200;
     ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
-    const bool saved = p.savePresetFile (target);
+    const bool saved = p.getPresetManager().savePresetFile (target);
     setrlimit (RLIMIT_FSIZE, &previousLimit);
     std::signal (SIGXFSZ, previousHandler);
 
@@ -312,7 +312,7 @@ TEST (PresetOperations, FailedWriteLeavesTheExistingFileIntact)
     rlimit noMore = previousLimit;
     noMore.rlim_cur = (rlim_t) lowestFree;
     ASSERT_EQ (setrlimit (RLIMIT_NOFILE, &noMore), 0);
-    const bool saved = p.savePresetFile (target);
+    const bool saved = p.getPresetManager().savePresetFile (target);
     setrlimit (RLIMIT_NOFILE, &previousLimit);
 
     EXPECT_FALSE (saved);
@@ -324,7 +324,7 @@ TEST (PresetOperations, FailedWriteLeavesTheExistingFileIntact)
 
 TEST (PresetOperations, DirtyFlagTransitions)
 {
-    EXPECT_FALSE (VelmoraProcessor().isPresetDirty()) << "constructed";
+    EXPECT_FALSE (VelmoraProcessor().getPresetManager().isPresetDirty()) << "constructed";
 
     ScratchFolder scratch;
     const auto valid = writeSourcePreset (scratch);
@@ -352,20 +352,20 @@ TEST (PresetOperations, DirtyFlagTransitions)
         { "host automates the A4 reference", false, [] (auto& p) { testutil::setPlain (p, Param::reference, 441.0f); }, true },
         { "editor steps a control", false, [] (auto& p) { p.setParameterFromUi ("mudDb", 3.0f); }, true },
         { "a parameter set to its current value", false, [] (auto& p) { p.setParameterFromUi ("input", 1.5f); }, false },
-        { "preset name set", true, [] (auto& p) { p.setPresetName ("Named"); }, false },
-        { "successful load", true, [&] (auto& p) { EXPECT_TRUE (p.loadPresetFile (valid)); }, false },
-        { "successful save", true, [&] (auto& p) { EXPECT_TRUE (p.savePresetFile (scratch.file ("Saved.velmora"))); }, false },
-        { "reset to defaults", true, [] (auto& p) { p.resetToDefaults(); }, false },
+        { "preset name set", true, [] (auto& p) { p.getPresetManager().setPresetName ("Named"); }, false },
+        { "successful load", true, [&] (auto& p) { EXPECT_TRUE (p.getPresetManager().loadPresetFile (valid)); }, false },
+        { "successful save", true, [&] (auto& p) { EXPECT_TRUE (p.getPresetManager().savePresetFile (scratch.file ("Saved.velmora"))); }, false },
+        { "reset to defaults", true, [] (auto& p) { p.getPresetManager().resetToDefaults(); }, false },
         { "session restore storing 1", false, [&] (auto& p) { restore (p, storingDirty); }, true },
         { "session restore storing 0", true, [&] (auto& p) { restore (p, storingClean); }, false },
-        { "failed load while dirty", true, [&] (auto& p) { EXPECT_FALSE (p.loadPresetFile (invalid)); }, true },
-        { "failed load while clean", false, [&] (auto& p) { EXPECT_FALSE (p.loadPresetFile (invalid)); }, false },
-        { "failed save while dirty", true, [&] (auto& p) { EXPECT_FALSE (p.savePresetFile (scratch.folder)); }, true },
+        { "failed load while dirty", true, [&] (auto& p) { EXPECT_FALSE (p.getPresetManager().loadPresetFile (invalid)); }, true },
+        { "failed load while clean", false, [&] (auto& p) { EXPECT_FALSE (p.getPresetManager().loadPresetFile (invalid)); }, false },
+        { "failed save while dirty", true, [&] (auto& p) { EXPECT_FALSE (p.getPresetManager().savePresetFile (scratch.folder)); }, true },
         { "rejected session state while dirty", true, [&] (auto& p) { restore (p, rejected); }, true },
         { "rejected session state while clean", false, [&] (auto& p) { restore (p, rejected); }, false },
         { "control moved after a load and moved back", false,
           [&] (auto& p) {
-              ASSERT_TRUE (p.loadPresetFile (valid));
+              ASSERT_TRUE (p.getPresetManager().loadPresetFile (valid));
               testutil::setPlain (p, Param::speed, 50.0f);
               testutil::setPlain (p, Param::speed, 12.5f);
           },
@@ -376,9 +376,9 @@ TEST (PresetOperations, DirtyFlagTransitions)
     {
         VelmoraProcessor p;
         makeBaseline (p);
-        p.setPresetDirty (c.before);
+        p.getPresetManager().setPresetDirty (c.before);
         c.action (p);
-        EXPECT_EQ (p.isPresetDirty(), c.after) << c.event;
+        EXPECT_EQ (p.getPresetManager().isPresetDirty(), c.after) << c.event;
     }
 }
 
@@ -391,12 +391,12 @@ TEST (PresetOperations, ResetToDefaults)
     makeBaseline (p);
     GestureCounter gestures;
     p.addListener (&gestures);
-    p.resetToDefaults();
+    p.getPresetManager().resetToDefaults();
     p.removeListener (&gestures);
 
     EXPECT_EQ (snapshot (p).values, defaults);
-    EXPECT_EQ (p.getPresetName(), "");
-    EXPECT_FALSE (p.isPresetDirty());
+    EXPECT_EQ (p.getPresetManager().getPresetName(), "");
+    EXPECT_FALSE (p.getPresetManager().isPresetDirty());
     EXPECT_EQ (gestures.begins, (int) numParams);
     EXPECT_EQ (gestures.ends, (int) numParams);
 
@@ -416,7 +416,7 @@ TEST (PresetOperations, SetParameterFromUi)
     EXPECT_EQ (gestures.begins, 2);
     EXPECT_EQ (gestures.ends, 2);
 
-    p.setPresetDirty (false);
+    p.getPresetManager().setPresetDirty (false);
     const auto before = snapshot (p);
     for (const char* unknown : { "", "Threshold", "eqFirst", "gain" })
         p.setParameterFromUi (unknown, 1.0f);

@@ -43,8 +43,8 @@ inline Snapshot snapshot (VelmoraProcessor& p)
     Snapshot s;
     for (std::size_t i = 0; i < numParams; ++i)
         s.values[i] = testutil::plainValue (p, velmora::parameterDefinitions[i].id);
-    s.presetName = p.getPresetName();
-    s.dirty = p.isPresetDirty();
+    s.presetName = p.getPresetManager().getPresetName();
+    s.dirty = p.getPresetManager().isPresetDirty();
     p.getStateInformation (s.block);
     return s;
 }
@@ -87,9 +87,9 @@ inline void expectValues (VelmoraProcessor& p, const std::array<PlainValue, numP
 inline void makeBaseline (VelmoraProcessor& p)
 {
     setAll (p, baselineValues);
-    p.setPresetName ("Baseline");
+    p.getPresetManager().setPresetName ("Baseline");
     testutil::setPlain (p, Param::mudDb, 7.8f);
-    ASSERT_TRUE (p.isPresetDirty());
+    ASSERT_TRUE (p.getPresetManager().isPresetDirty());
 }
 
 // The state tree of a processor holding sourceValues, as XML (the content of a state block or a

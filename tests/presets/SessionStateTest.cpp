@@ -49,8 +49,8 @@ TEST (SessionState, BlockLayoutOfAFreshInstance)
 
     VelmoraProcessor restored;
     restore (restored, block);
-    EXPECT_EQ (restored.getPresetName(), "");
-    EXPECT_FALSE (restored.isPresetDirty());
+    EXPECT_EQ (restored.getPresetManager().getPresetName(), "");
+    EXPECT_FALSE (restored.getPresetManager().isPresetDirty());
 }
 
 TEST (SessionState, RoundTripOfAllValuesTheNameAndTheFlag)
@@ -59,8 +59,8 @@ TEST (SessionState, RoundTripOfAllValuesTheNameAndTheFlag)
     {
         VelmoraProcessor p;
         setAll (p, sourceValues);
-        p.setPresetName (juce::String::fromUTF8 ("Crème \"DI\" <1> & more"));
-        p.setPresetDirty (dirty);
+        p.getPresetManager().setPresetName (juce::String::fromUTF8 ("Crème \"DI\" <1> & more"));
+        p.getPresetManager().setPresetDirty (dirty);
 
         juce::MemoryBlock block;
         p.getStateInformation (block);
@@ -69,8 +69,8 @@ TEST (SessionState, RoundTripOfAllValuesTheNameAndTheFlag)
         makeBaseline (restored);
         restore (restored, block);
         expectValues (restored, sourceValues);
-        EXPECT_EQ (restored.getPresetName(), p.getPresetName());
-        EXPECT_EQ (restored.isPresetDirty(), dirty);
+        EXPECT_EQ (restored.getPresetManager().getPresetName(), p.getPresetManager().getPresetName());
+        EXPECT_EQ (restored.getPresetManager().isPresetDirty(), dirty);
         EXPECT_EQ (snapshot (restored), snapshot (p)) << "written back identically";
     }
 }
@@ -142,7 +142,7 @@ TEST (SessionState, LengthFieldLongerThanTheBlockReadsWhatIsThere)
     makeBaseline (p);
     restore (p, rawBlock (0x21324356, (juce::uint32) xml.size() + 1000, xml, false));
     expectValues (p, sourceValues);
-    EXPECT_EQ (p.getPresetName(), "Source");
+    EXPECT_EQ (p.getPresetManager().getPresetName(), "Source");
 }
 
 // Each case edits a valid state tree; a rejected tree must leave the values, the name, the flag
@@ -204,7 +204,7 @@ TEST (SessionState, RejectedTreesChangeNothing)
         EXPECT_EQ (snapshot (p), before) << c.what;
 
         // The preset path uses the same checks.
-        EXPECT_FALSE (p.applyStateTree (juce::ValueTree::fromXml (*xml), true)) << c.what;
+        EXPECT_FALSE (p.getPresetManager().applyStateTree (juce::ValueTree::fromXml (*xml), true)) << c.what;
         EXPECT_EQ (snapshot (p), before) << c.what;
     }
 }
@@ -246,8 +246,8 @@ TEST (SessionState, AcceptedTrees)
         restore (p, wrap (*xml));
         EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::input), juce::String (c.expectedInput).getFloatValue()) << c.change.what;
         EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::reference), 432.0f) << c.change.what;
-        EXPECT_EQ (p.getPresetName(), "Source") << c.change.what;
-        EXPECT_FALSE (p.isPresetDirty()) << c.change.what;
+        EXPECT_EQ (p.getPresetManager().getPresetName(), "Source") << c.change.what;
+        EXPECT_FALSE (p.getPresetManager().isPresetDirty()) << c.change.what;
 
         EXPECT_NE (writtenStateText (p).find ("schemaVersion=\"3\""), std::string::npos) << c.change.what;
     }
@@ -343,9 +343,9 @@ TEST (SessionState, StoredFlagIsRestoredAfterTheValues)
             xml->removeAttribute ("presetDirty");
 
         VelmoraProcessor p;
-        p.setPresetDirty (stored == nullptr || juce::String (stored) == "0");
+        p.getPresetManager().setPresetDirty (stored == nullptr || juce::String (stored) == "0");
         restore (p, wrap (*xml));
-        EXPECT_EQ (p.isPresetDirty(), stored != nullptr && juce::String (stored) == "1") << (stored ? stored : "absent");
+        EXPECT_EQ (p.getPresetManager().isPresetDirty(), stored != nullptr && juce::String (stored) == "1") << (stored ? stored : "absent");
     }
 }
 
@@ -361,7 +361,7 @@ TEST (SessionState, ValuesHeldAsNumbers)
     for (const auto& value : { juce::var (2), juce::var ((juce::int64) -3), juce::var (4.5) })
     {
         VelmoraProcessor p;
-        EXPECT_TRUE (p.applyStateTree (treeWithInput (value), false)) << value.toString();
+        EXPECT_TRUE (p.getPresetManager().applyStateTree (treeWithInput (value), false)) << value.toString();
         EXPECT_FLOAT_EQ (testutil::plainValue (p, Param::input), (float) value);
     }
 
@@ -369,11 +369,11 @@ TEST (SessionState, ValuesHeldAsNumbers)
     {
         VelmoraProcessor p;
         const auto before = snapshot (p);
-        EXPECT_FALSE (p.applyStateTree (treeWithInput (value), false)) << value.toString();
+        EXPECT_FALSE (p.getPresetManager().applyStateTree (treeWithInput (value), false)) << value.toString();
         EXPECT_EQ (snapshot (p), before);
     }
 
     VelmoraProcessor p;
-    EXPECT_FALSE (p.applyStateTree ({}, false)) << "an invalid tree";
+    EXPECT_FALSE (p.getPresetManager().applyStateTree ({}, false)) << "an invalid tree";
 }
 } // namespace

@@ -43,14 +43,14 @@ TEST (StoredSizeAndType, PresetFilesUpToTheBoundLoad)
     ASSERT_EQ (file.getSize(), (juce::int64) maxStoredStateBytes);
 
     VelmoraProcessor p;
-    EXPECT_TRUE (p.loadPresetFile (file));
+    EXPECT_TRUE (p.getPresetManager().loadPresetFile (file));
     expectValues (p, sourceValues);
 
     // A link to a preset file is a preset file too.
     const auto link = scratch.file ("Linked.velmora");
     ASSERT_TRUE (file.createSymbolicLink (link, true));
     VelmoraProcessor q;
-    EXPECT_TRUE (q.loadPresetFile (link));
+    EXPECT_TRUE (q.getPresetManager().loadPresetFile (link));
 }
 
 TEST (StoredSizeAndType, PresetFilesThatAreNotSmallRegularFilesAreRefusedUnread)
@@ -101,7 +101,7 @@ TEST (StoredSizeAndType, PresetFilesThatAreNotSmallRegularFilesAreRefusedUnread)
         VelmoraProcessor p;
         makeBaseline (p);
         const auto before = snapshot (p);
-        EXPECT_FALSE (p.loadPresetFile (file));
+        EXPECT_FALSE (p.getPresetManager().loadPresetFile (file));
         EXPECT_EQ (snapshot (p), before);
     }
     EXPECT_GE (made, 3);

@@ -104,10 +104,10 @@ TEST (NonFiniteValues, SessionsAndPresetsKeepTheLastFiniteValue)
             restored.setStateInformation (session.getData(), (int) session.getSize());
             EXPECT_EQ (testutil::plainValue (restored, id), expected) << "session, " << id << " = " << bad;
 
-            ASSERT_TRUE (p.savePresetFile (presetFile.getFile())) << id;
+            ASSERT_TRUE (p.getPresetManager().savePresetFile (presetFile.getFile())) << id;
             EXPECT_FALSE (presetFile.getFile().loadFileAsString().containsIgnoreCase ("nan")) << id;
             VelmoraProcessor loaded;
-            ASSERT_TRUE (loaded.loadPresetFile (presetFile.getFile())) << "preset, " << id << " = " << bad;
+            ASSERT_TRUE (loaded.getPresetManager().loadPresetFile (presetFile.getFile())) << "preset, " << id << " = " << bad;
             EXPECT_EQ (testutil::plainValue (loaded, id), expected) << "preset, " << id << " = " << bad;
         }
     }

@@ -148,15 +148,15 @@ TEST (Parameters, AnyChangeFromAnySourceMarksThePresetDirty)
     {
         SCOPED_TRACE (e.id);
         VelmoraProcessor p;
-        ASSERT_FALSE (p.isPresetDirty());
+        ASSERT_FALSE (p.getPresetManager().isPresetDirty());
         auto& parameter = testutil::param (p, e.id);
         parameter.setValueNotifyingHost (parameter.getDefaultValue() > 0.5f ? 0.0f : 1.0f);
-        EXPECT_TRUE (p.isPresetDirty());
+        EXPECT_TRUE (p.getPresetManager().isPresetDirty());
     }
 
     // A change written through the state tree, as the framework's own attachments do, counts too.
     VelmoraProcessor p;
     p.parameters.getParameterAsValue ("reference").setValue (432.0f);
-    EXPECT_TRUE (p.isPresetDirty());
+    EXPECT_TRUE (p.getPresetManager().isPresetDirty());
 }
 } // namespace

@@ -109,7 +109,7 @@ TEST (AnalyzeCommand, ReportsTheExampleTakesKnownAnswers)
 
     // The preset holds the suggestions over the defaults.
     VelmoraProcessor processor;
-    ASSERT_TRUE (processor.loadPresetFile (preset));
+    ASSERT_TRUE (processor.getPresetManager().loadPresetFile (preset));
     EXPECT_NEAR (processor.getRawValue (velmora::Param::lowHz), 58.0f, 0.01f);
     EXPECT_NEAR (processor.getRawValue (velmora::Param::threshold), (float) threshold, 0.01f);
     EXPECT_EQ (processor.getRawValue (velmora::Param::mudHz), 350.0f);

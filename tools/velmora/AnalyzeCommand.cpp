@@ -128,7 +128,7 @@ bool savePreset (const analysis::TakeReport& report, const juce::File& target, j
             return false;
         apply (processor, *assignment);
     }
-    if (! processor.savePresetFile (target))
+    if (! processor.getPresetManager().savePresetFile (target))
     {
         error = "cannot write the preset " + target.getFullPathName();
         return false;

@@ -135,7 +135,7 @@ int runProcessCommand (const juce::StringArray& args, Console& console)
         return fail ("--float is only available for WAV files");
 
     VelmoraProcessor processor;
-    if (options.preset != juce::File() && ! processor.loadPresetFile (options.preset))
+    if (options.preset != juce::File() && ! processor.getPresetManager().loadPresetFile (options.preset))
         return fail ("the preset " + options.preset.getFullPathName() + " cannot be read or is not a valid Velmora preset");
 
     for (const auto& text : options.assignments)
