@@ -24,7 +24,7 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer configuration =="
 asan_dir="$repo_root/build/test-asan"
 CC=clang CXX=clang++ cmake -S "$repo_root" -B "$asan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELMORA_SANITIZE=ON -DVELMORA_BUILD_FUZZERS=ON -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_HOST_TEST=OFF \
-      -DVELMORA_BUILD_BENCHMARKS=OFF "${extra_cmake_args[@]}"
+      -DVELMORA_BUILD_BENCHMARKS=OFF -DVELMORA_WARNINGS_AS_ERRORS=ON "${extra_cmake_args[@]}"
 cmake --build "$asan_dir" --parallel "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -37,7 +37,7 @@ echo "== ThreadSanitizer configuration (state, presets and tuner) =="
 tsan_dir="$repo_root/build/test-tsan"
 CC=clang CXX=clang++ cmake -S "$repo_root" -B "$tsan_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_BUILD_PLUGIN=OFF -DVELMORA_BUILD_HOST_TEST=OFF \
-      -DVELMORA_BUILD_BENCHMARKS=OFF -DVELMORA_BUILD_TOOLS=OFF "${extra_cmake_args[@]}"
+      -DVELMORA_BUILD_BENCHMARKS=OFF -DVELMORA_BUILD_TOOLS=OFF -DVELMORA_WARNINGS_AS_ERRORS=ON "${extra_cmake_args[@]}"
 cmake --build "$tsan_dir" --parallel "$jobs" --target presets_tests tuner_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$repo_root/tests/support/tsan.supp"
 for suite in presets/presets_tests tuner/tuner_tests; do
