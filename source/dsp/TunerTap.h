@@ -1,58 +1,17 @@
 #pragma once
 
-#include "BiquadSection.h"
-
-#include <juce_core/juce_core.h>
-
-#include <array>
-#include <cmath>
-
 namespace velmora
 {
-// The audio thread's side of the tuner capture: an anti-alias low-pass, decimation and a
-// single-producer FIFO push. The storage lives in the processor and the tuner worker; this
-// is a per-block view of it.
-struct TunerTap
+// Where the chain sends channel 0 after the input trim, for the tuner: the engine calls write on
+// the audio thread, frames in order, a stretch of at most 32 frames at a time (non-finite input
+// already replaced by 0, each value rounded to float). An implementation must neither allocate,
+// lock nor wait.
+class TunerTap
 {
-    std::array<BiquadSection, 2>* filters = nullptr;
-    int decimation = 1;
-    int* counter = nullptr;
-    float* captureBuffer = nullptr;
-    juce::AbstractFifo* fifo = nullptr;
-    bool tunerOpen = false; // read once per block
+public:
+    virtual void write (const float* trimmedChannel0, int count) noexcept = 0;
 
-    void push (double trimmedChannel0) noexcept
-    {
-        if (filters == nullptr)
-            return;
-
-        auto& [first, second] = *filters;
-        double y = (double) (float) trimmedChannel0;
-        y = second.process (first.process (y));
-
-        // A trimmed sample beyond the float range is infinite here and would leave the states
-        // NaN for good, silencing the tuner until the next prepare: start again from rest.
-        if (! std::isfinite (y))
-        {
-            first.clearState();
-            second.clearState();
-            y = 0.0;
-        }
-
-        if (++*counter < decimation)
-            return;
-
-        *counter = 0;
-        const float value = tunerOpen ? (float) y : 0.0f;
-
-        // A full FIFO drops the value: the audio thread never waits for the tuner.
-        int start1, size1, start2, size2;
-        fifo->prepareToWrite (1, start1, size1, start2, size2);
-        if (size1 > 0)
-        {
-            captureBuffer[start1] = value;
-            fifo->finishedWrite (1);
-        }
-    }
+protected:
+    ~TunerTap() = default;
 };
 } // namespace velmora

@@ -1,8 +1,10 @@
 #include "ResponseMeasurement.h"
 #include "support/RealtimeAssertions.h"
+#include "tuner/TunerCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 namespace
@@ -14,14 +16,10 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
     constexpr double fs = 48000.0;
     constexpr int blockSize = 256;
 
-    // A live tuner tap, as the processor wires it.
-    std::array<velmora::BiquadSection, 2> tapFilters {};
-    for (auto& f : tapFilters)
-        velmora::designSection (f, fs, 3000.0, false, 2, 0.7071067811865476);
-    int tapCounter = 0;
-    std::vector<float> captureBuffer (4096);
-    juce::AbstractFifo fifo ((int) captureBuffer.size());
-    velmora::TunerTap tap { &tapFilters, 4, &tapCounter, captureBuffer.data(), &fifo, true };
+    // A live tuner capture, as the processor wires it.
+    auto capture = std::make_unique<TunerCapture>();
+    capture->prepare (fs);
+    std::vector<float> drained (TunerCapture::capacity);
 
     ChainEngine engine;
     ChainSettings s;
@@ -56,12 +54,12 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
         float inPeak = 0.0f, outPeak = 0.0f;
 
         rtcheck::ScopedRealtimeCheck check;
-        engine.process (channels, block % 100 < 90 ? 2 : 1, blockSize, s, tap, inPeak, outPeak);
+        capture->beginBlock (true);
+        engine.process (channels, block % 100 < 90 ? 2 : 1, blockSize, s, capture.get(), inPeak, outPeak);
+        capture->endBlock();
         total += check.counts();
 
-        int start1, size1, start2, size2; // drain, as the tuner thread would
-        fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
-        fifo.finishedRead (size1 + size2);
+        capture->read (drained.data(), (int) drained.size()); // as the tuner thread would
     }
 
     expectRealtimeSafe (total);
