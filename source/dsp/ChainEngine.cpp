@@ -169,10 +169,10 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
     const auto highWeight = L::broadcast (value[(size_t) (highSlopeWeights + block.heard.high)]);
 
     // The block runs in stretches that end where the coefficients are next refreshed. A first
-    // pass steps the controls and the gate frame by frame and keeps, per frame, the trimmed
-    // channel 0 for the tuner tap, the gated input and the controls that the equaliser and the
-    // output use; the tap then takes the stretch, and a second pass runs the rest with the
-    // stretch's coefficients. Every frame gets the same numbers as in one pass.
+    // pass steps the controls and the gate frame by frame and keeps, per frame, the tuner tap's
+    // input, the gated input and the controls that the equaliser and the output use; the tap takes
+    // the stretch, then a second pass runs the rest with the stretch's coefficients. Every frame
+    // gets the same numbers as in one pass.
     constexpr int firstKept = slopesAtRest ? eqEnable : 0;
     constexpr int rowEnd = muteGain + 1 + (muteGain + 1) % 2;
     alignas (16) double gated[coefficientRefreshInterval][2];

@@ -15,6 +15,7 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
 {
     constexpr double fs = 48000.0;
     constexpr int blockSize = 256;
+    constexpr int longBlockSize = 4096; // more capture values than the capture gathers before it pushes
 
     // A live tuner capture, as the processor wires it.
     auto capture = std::make_unique<TunerCapture>();
@@ -25,7 +26,7 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
     ChainSettings s;
     engine.prepare (fs, s);
     std::mt19937 rng (17);
-    std::vector<float> left (blockSize), right (blockSize);
+    std::vector<float> left (longBlockSize), right (longBlockSize);
     long long pos = 0;
 
     rtcheck::Counts total;
@@ -45,7 +46,8 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
         s.eqOn = block % 50 < 40;
         s.inputDb = (double) (rng() % 49) - 24.0;
         const float amplitude = (block / 20) % 2 == 0 ? 0.5f : 0.0f;
-        for (int i = 0; i < blockSize; ++i, ++pos)
+        const int n = block % 25 == 24 ? longBlockSize : blockSize;
+        for (int i = 0; i < n; ++i, ++pos)
         {
             left[(size_t) i] = amplitude * (float) std::sin (0.05 * (double) pos);
             right[(size_t) i] = amplitude * (float) std::sin (0.031 * (double) pos);
@@ -55,7 +57,7 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
 
         rtcheck::ScopedRealtimeCheck check;
         capture->beginBlock (true);
-        engine.process (channels, block % 100 < 90 ? 2 : 1, blockSize, s, capture.get(), inPeak, outPeak);
+        engine.process (channels, block % 100 < 90 ? 2 : 1, n, s, capture.get(), inPeak, outPeak);
         capture->endBlock();
         total += check.counts();
 
