@@ -169,15 +169,13 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
     const auto highWeight = L::broadcast (value[(size_t) (highSlopeWeights + block.heard.high)]);
 
     // The block runs in stretches that end where the coefficients are next refreshed. A first
-    // pass steps the controls and the gate frame by frame and keeps, per frame, the tuner tap's
-    // input, the gated input and the controls that the equaliser and the output use; the tap takes
-    // the stretch, then a second pass runs the rest with the stretch's coefficients. Every frame
-    // gets the same numbers as in one pass.
+    // pass steps the controls, the tuner tap and the gate frame by frame and keeps, per frame,
+    // the gated input and the controls that the equaliser and the output use; a second pass runs
+    // those with the stretch's coefficients. Every frame gets the same numbers as in one pass.
     constexpr int firstKept = slopesAtRest ? eqEnable : 0;
     constexpr int rowEnd = muteGain + 1 + (muteGain + 1) % 2;
     alignas (16) double gated[coefficientRefreshInterval][2];
     alignas (16) double rows[coefficientRefreshInterval][rowEnd];
-    float tapped[coefficientRefreshInterval];
     double gateGain = 1.0;
 
     for (int start = 0; start < block.numSamples;)
@@ -205,7 +203,8 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
             inPeak = std::max (inPeak, (float) level);
 
             if constexpr (numChannels > 0)
-                tapped[i] = (float) x[0];
+                if (block.tap != nullptr)
+                    block.tap->push (x[0]);
 
             gateGain = stepGate (gate, level, gateThreshold, { value[speed], value[gateCharacter], value[gateEnable] },
                                  gateCoefficients);
@@ -220,9 +219,6 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
 
         if constexpr (numChannels > 0)
         {
-            if (block.tap != nullptr)
-                block.tap->write (tapped, length);
-
             for (int i = 0; i < length; ++i)
             {
                 const double* row = rows[i];

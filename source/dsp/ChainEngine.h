@@ -22,7 +22,7 @@ public:
     void prepare (double sampleRate, const ChainSettings& settings) noexcept;
 
     // Processes the channels in place. inputPeak and outputPeak are set to 0, then raised to the
-    // block's peaks. tap, if not null, receives channel 0 after the input trim.
+    // block's peaks. tap, if not null, is pushed channel 0 after the input trim, every frame.
     void process (float* const* channels, int numChannels, int numSamples, const ChainSettings& settings,
                   TunerTap* tap, float& inputPeak, float& outputPeak) noexcept;
 

@@ -15,7 +15,7 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
 {
     constexpr double fs = 48000.0;
     constexpr int blockSize = 256;
-    constexpr int longBlockSize = 4096; // more capture values than the capture gathers before it pushes
+    constexpr int longBlockSize = 4096; // more capture values than the tap gathers before it sends them
 
     // A live tuner capture, as the processor wires it.
     auto capture = std::make_unique<TunerCapture>();

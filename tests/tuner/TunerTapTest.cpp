@@ -123,7 +123,7 @@ TEST (TunerTap, OneValuePerDecimationFramesWhateverTheBlockSizes)
         int decimation;
     };
     const Case cases[] = { { 48000.0, 4 }, { 44100.0, 3 }, { 96000.0, 8 }, { 32000.0, 2 }, { 22050.0, 1 } };
-    // The long block yields more values than the capture gathers before it pushes them.
+    // The long block yields more values than the tap gathers before it sends them.
     const int blockSizes[] = { 1, 2, 3, 1, 5, 7, 250, 511, 13, 6000 };
 
     for (const auto& c : cases)

@@ -55,7 +55,8 @@ TEST (TunerWorker, PublishesTheTrackersReadingsOfWhatTheCaptureHeldStampedByItsC
         for (auto& capture : *captures)
         {
             capture.beginBlock (true);
-            capture.write (x.data(), n);
+            for (const float v : x)
+                capture.push (v);
             capture.endBlock();
         }
 
