@@ -85,7 +85,6 @@ void BM_EngineWithoutFlushToZeroDecayIntoSilence (benchmark::State& state)
     velmora::ChainEngine engine;
     velmora::ChainSettings settings;
     engine.prepare (sampleRate, settings);
-    velmora::TunerTap noTap;
     juce::AudioBuffer<float> buffer (2, blockSize);
     float inPeak = 0.0f, outPeak = 0.0f;
 
@@ -94,7 +93,7 @@ void BM_EngineWithoutFlushToZeroDecayIntoSilence (benchmark::State& state)
     for (long long done = 0; done < decaySeconds * (long long) sampleRate; done += blockSize)
     {
         note.fill (buffer);
-        engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, noTap, inPeak, outPeak);
+        engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, nullptr, inPeak, outPeak);
     }
 
     for (auto _ : state)
@@ -102,7 +101,7 @@ void BM_EngineWithoutFlushToZeroDecayIntoSilence (benchmark::State& state)
         state.PauseTiming();
         note.fill (buffer);
         state.ResumeTiming();
-        engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, noTap, inPeak, outPeak);
+        engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, nullptr, inPeak, outPeak);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportPerFrame (state);

@@ -35,20 +35,18 @@ void BM_DetectPitch (benchmark::State& state)
 BENCHMARK (BM_DetectPitch)->Arg (12000)->Arg (14700)->Arg (16000)->Unit (benchmark::kMicrosecond);
 } // namespace
 
-#include "tuner/TunerWorker.h"
+#include "tuner/TunerTracker.h"
 
 namespace
 {
-// One whole analysis of the tuner thread as it runs once per hop of 1024 capture samples at
-// 12000 Hz: the hum tracking and removal, the detector and the background judgement. The input is a
-// note over 50 Hz hum, so the hum model is in use.
+// One whole analysis of the tuner's tracker as the thread runs it once per hop of 1024 capture
+// samples at 12000 Hz: the hum tracking and removal, the detector and the background judgement.
+// The input is a note over 50 Hz hum, so the hum model is in use.
 void BM_TunerAnalysisStep (benchmark::State& state)
 {
     constexpr double rate = 12000.0;
-    TunerWorker worker;
-    worker.setClock ([] { return 0.0; });
-    worker.resetAnalysis();
-    worker.captureSampleRate = rate;
+    velmora::TunerTracker tracker;
+    tracker.setSampleRate (rate);
 
     std::vector<float> hop (1024);
     long n = 0;
@@ -61,25 +59,17 @@ void BM_TunerAnalysisStep (benchmark::State& state)
                          + (t > 2.0 ? 0.3 * std::sin (2.0 * 3.14159265358979 * 110.0 * t) : 0.0));
         }
     };
-    const auto push = [&]
-    {
-        int s1, n1, s2, n2;
-        worker.captureFifo.prepareToWrite ((int) hop.size(), s1, n1, s2, n2);
-        std::copy (hop.begin(), hop.begin() + n1, worker.captureBuffer.begin() + s1);
-        std::copy (hop.begin() + n1, hop.begin() + n1 + n2, worker.captureBuffer.begin() + s2);
-        worker.captureFifo.finishedWrite (n1 + n2);
-    };
     for (int i = 0; i < 40; ++i) // hum learned, then the note
     {
         fill();
-        push();
-        worker.runAnalysisStep();
+        tracker.feed (hop.data(), (int) hop.size());
+        tracker.step();
     }
 
     for (auto _ : state)
     {
-        push(); // the same hop again: the cost does not depend on the content
-        benchmark::DoNotOptimize (worker.runAnalysisStep());
+        tracker.feed (hop.data(), (int) hop.size()); // the same hop again: the cost does not depend on the content
+        benchmark::DoNotOptimize (tracker.step());
     }
 }
 BENCHMARK (BM_TunerAnalysisStep)->Unit (benchmark::kMicrosecond);

@@ -93,7 +93,7 @@ void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, doub
 }
 
 void ChainEngine::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& s,
-                           TunerTap& tap, float& inputPeak, float& outputPeak) noexcept
+                           TunerTap* tap, float& inputPeak, float& outputPeak) noexcept
 {
     auto& target = smoothers.targets;
     target[inputGain] = dbToGain (s.inputDb);
@@ -203,7 +203,8 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
             inPeak = std::max (inPeak, (float) level);
 
             if constexpr (numChannels > 0)
-                block.tap.push (x[0]);
+                if (block.tap != nullptr)
+                    block.tap->push (x[0]);
 
             gateGain = stepGate (gate, level, gateThreshold, { value[speed], value[gateCharacter], value[gateEnable] },
                                  gateCoefficients);

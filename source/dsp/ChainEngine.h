@@ -22,9 +22,9 @@ public:
     void prepare (double sampleRate, const ChainSettings& settings) noexcept;
 
     // Processes the channels in place. inputPeak and outputPeak are set to 0, then raised to the
-    // block's peaks. The tap may be a default (inactive) TunerTap.
+    // block's peaks. tap, if not null, is pushed channel 0 after the input trim, every frame.
     void process (float* const* channels, int numChannels, int numSamples, const ChainSettings& settings,
-                  TunerTap& tap, float& inputPeak, float& outputPeak) noexcept;
+                  TunerTap* tap, float& inputPeak, float& outputPeak) noexcept;
 
     double getSampleRate() const noexcept { return sampleRate; }
     double getGainReductionDb() const noexcept { return gainReductionDb; }
@@ -48,7 +48,7 @@ private:
     {
         float* const* channels;
         int numSamples;
-        TunerTap& tap;
+        TunerTap* tap;
         HeardVariants heard;
     };
     template <int numChannels>

@@ -11,9 +11,6 @@ using velmora::Param;
 
 namespace
 {
-constexpr double tunerCaptureRate = 12000.0;
-constexpr double tapCutoffHz = 3000.0;
-
 void storeMax (std::atomic<float>& meter, float value) noexcept
 {
     // Load then store: a reader's reset landing in between is overwritten, harmless for a meter.
@@ -83,20 +80,9 @@ void VelmoraProcessor::prepareToPlay (double sampleRate, int)
 
     engine.prepare (sampleRate, readSettings());
 
-    tapCounter = 0;
-    tapDecimation = std::max (1, (int) (sampleRate / tunerCaptureRate));
-    const double tapCutoff = std::min (0.45 * sampleRate, tapCutoffHz);
-    for (auto& section : tapFilters)
-    {
-        section.clearState();
-        velmora::designSection (section, sampleRate, tapCutoff, false, 2, 0.7071067811865476);
-    }
-
+    // The capture starts empty at the new rate, with the analysis thread stopped meanwhile.
     tunerWorker.stopAndClear();
-    tunerWorker.captureFifo.reset();
-    tunerWorker.captureSampleRate.store (sampleRate / tapDecimation);
-    tunerWorker.frequency.store (0.0f);
-    tunerWorker.confidence.store (0.0f);
+    tunerCapture.prepare (sampleRate);
     tunerWorker.startThread();
 
     setLatencySamples (0);
@@ -121,17 +107,11 @@ void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (n < 1)
         return;
 
-    velmora::TunerTap tap;
-    tap.filters = &tapFilters;
-    tap.decimation = tapDecimation;
-    tap.counter = &tapCounter;
-    tap.captureBuffer = tunerWorker.captureBuffer.data();
-    tap.fifo = &tunerWorker.captureFifo;
-    tap.tunerOpen = tapOpen;
-
     float blockInputPeak = 0.0f, blockOutputPeak = 0.0f;
+    tunerCapture.beginBlock (tapOpen);
     engine.process (buffer.getArrayOfWritePointers(), std::min (n, buffer.getNumChannels()), buffer.getNumSamples(),
-                    settings, tap, blockInputPeak, blockOutputPeak);
+                    settings, &tunerCapture, blockInputPeak, blockOutputPeak);
+    tunerCapture.endBlock();
 
     storeMax (inputPeak, blockInputPeak);
     storeMax (outputPeak, blockOutputPeak);

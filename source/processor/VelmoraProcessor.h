@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../dsp/BiquadSection.h"
 #include "../dsp/ChainEngine.h"
 #include "../dsp/ChainSettings.h"
 #include "../presets/PresetManager.h"
+#include "../tuner/TunerCapture.h"
 #include "../tuner/TunerWorker.h"
 #include "FiniteParameterValues.h"
 #include "ParameterDefinitions.h"
@@ -73,7 +73,8 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState parameters;
-    TunerWorker tunerWorker;
+    TunerCapture tunerCapture;
+    TunerWorker tunerWorker { tunerCapture };
     std::atomic<bool> tunerOpen { false }; // written through setTunerOpen
     std::atomic<float> inputPeak { 0.0f };
     std::atomic<float> outputPeak { 0.0f };
@@ -82,9 +83,6 @@ public:
     std::array<juce::RangedAudioParameter*, velmora::numParameters> parameterObjects {};
 
     velmora::ChainEngine engine;
-    std::array<velmora::BiquadSection, 2> tapFilters {};
-    int tapDecimation = 4;
-    int tapCounter = 0;
 
 private:
     // The parameter state as written into sessions and preset files: a non-finite value is

@@ -1,8 +1,10 @@
 #include "ResponseMeasurement.h"
 #include "support/RealtimeAssertions.h"
+#include "tuner/TunerCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 namespace
@@ -13,21 +15,18 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
 {
     constexpr double fs = 48000.0;
     constexpr int blockSize = 256;
+    constexpr int longBlockSize = 4096; // more capture values than the tap gathers before it sends them
 
-    // A live tuner tap, as the processor wires it.
-    std::array<velmora::BiquadSection, 2> tapFilters {};
-    for (auto& f : tapFilters)
-        velmora::designSection (f, fs, 3000.0, false, 2, 0.7071067811865476);
-    int tapCounter = 0;
-    std::vector<float> captureBuffer (4096);
-    juce::AbstractFifo fifo ((int) captureBuffer.size());
-    velmora::TunerTap tap { &tapFilters, 4, &tapCounter, captureBuffer.data(), &fifo, true };
+    // A live tuner capture, as the processor wires it.
+    auto capture = std::make_unique<TunerCapture>();
+    capture->prepare (fs);
+    std::vector<float> drained (TunerCapture::capacity);
 
     ChainEngine engine;
     ChainSettings s;
     engine.prepare (fs, s);
     std::mt19937 rng (17);
-    std::vector<float> left (blockSize), right (blockSize);
+    std::vector<float> left (longBlockSize), right (longBlockSize);
     long long pos = 0;
 
     rtcheck::Counts total;
@@ -47,7 +46,8 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
         s.eqOn = block % 50 < 40;
         s.inputDb = (double) (rng() % 49) - 24.0;
         const float amplitude = (block / 20) % 2 == 0 ? 0.5f : 0.0f;
-        for (int i = 0; i < blockSize; ++i, ++pos)
+        const int n = block % 25 == 24 ? longBlockSize : blockSize;
+        for (int i = 0; i < n; ++i, ++pos)
         {
             left[(size_t) i] = amplitude * (float) std::sin (0.05 * (double) pos);
             right[(size_t) i] = amplitude * (float) std::sin (0.031 * (double) pos);
@@ -56,12 +56,12 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
         float inPeak = 0.0f, outPeak = 0.0f;
 
         rtcheck::ScopedRealtimeCheck check;
-        engine.process (channels, block % 100 < 90 ? 2 : 1, blockSize, s, tap, inPeak, outPeak);
+        capture->beginBlock (true);
+        engine.process (channels, block % 100 < 90 ? 2 : 1, n, s, capture.get(), inPeak, outPeak);
+        capture->endBlock();
         total += check.counts();
 
-        int start1, size1, start2, size2; // drain, as the tuner thread would
-        fifo.prepareToRead (fifo.getNumReady(), start1, size1, start2, size2);
-        fifo.finishedRead (size1 + size2);
+        capture->read (drained.data(), (int) drained.size()); // as the tuner thread would
     }
 
     expectRealtimeSafe (total);

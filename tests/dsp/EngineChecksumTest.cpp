@@ -1,10 +1,12 @@
 #include "Checksum.h"
 #include "ResponseMeasurement.h"
+#include "tuner/TunerCapture.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -96,11 +98,9 @@ std::string render (const Case& c)
     for (int i = 0; i < numFields; ++i)
         setRandom (s, i, rng);
 
-    std::array<velmora::BiquadSection, 2> tapFilters {};
-    int tapCounter = 0;
-    std::vector<float> captureBuffer (1 << 16);
-    juce::AbstractFifo fifo ((int) captureBuffer.size());
-    velmora::TunerTap tap { &tapFilters, 1, &tapCounter, captureBuffer.data(), &fifo, false };
+    auto capture = std::make_unique<TunerCapture>();
+    bool tunerOpen = false;
+    std::vector<float> captured (TunerCapture::capacity);
 
     ChainEngine engine;
     double rate = c.rate;
@@ -108,13 +108,7 @@ std::string render (const Case& c)
     {
         rate = newRate;
         engine.prepare (rate, s);
-        tapCounter = 0;
-        tap.decimation = std::max (1, (int) (rate / 12000.0));
-        for (auto& f : tapFilters)
-        {
-            f.clearState();
-            velmora::designSection (f, rate, std::min (0.45 * rate, 3000.0), false, 2, 0.7071067811865476);
-        }
+        capture->prepare (rate);
     };
     prepare (c.rate);
 
@@ -153,7 +147,7 @@ std::string render (const Case& c)
                 for (int i = 0; i < numFields; ++i)
                     if (rng() % 3 != 0 && ! (stretch == RenderPlan::everythingButSlopes && isSlope (i)))
                         setRandom (s, i, rng);
-                tap.tunerOpen = rng() % 2 == 0;
+                tunerOpen = rng() % 2 == 0;
                 nextEvent = pos + (long long) ((0.01 + 0.06 * (double) (rng() % 1000) / 1000.0) * rate);
             }
         }
@@ -173,7 +167,9 @@ std::string render (const Case& c)
 
         float* pointers[] = { left.data(), right.data() };
         float inPeak = -1.0f, outPeak = -1.0f;
-        engine.process (pointers, channels, n, s, tap, inPeak, outPeak);
+        capture->beginBlock (tunerOpen);
+        engine.process (pointers, channels, n, s, capture.get(), inPeak, outPeak);
+        capture->endBlock();
 
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < n; ++i)
@@ -181,10 +177,11 @@ std::string render (const Case& c)
         sum.add (inPeak);
         sum.add (outPeak);
         addEngineState (sum, engine);
-        for (const auto& f : tapFilters)
+        for (const auto& f : capture->getFilters())
             addSection (sum, f);
-        const auto scope = fifo.read (fifo.getNumReady());
-        scope.forEach ([&] (int index) { sum.add (captureBuffer[(size_t) index]); });
+        const int values = capture->read (captured.data(), (int) captured.size());
+        for (int i = 0; i < values; ++i)
+            sum.add (captured[(size_t) i]);
 
         pos += n;
     }

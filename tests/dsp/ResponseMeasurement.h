@@ -37,7 +37,6 @@ inline ChainSettings neutralSettings()
 inline void process (ChainEngine& engine, const ChainSettings& s, std::vector<std::vector<float>*> channels,
                      size_t from, size_t to, int blockSize = 512)
 {
-    velmora::TunerTap noTap;
     float inPeak = 0.0f, outPeak = 0.0f;
     for (size_t start = from; start < to; start += (size_t) blockSize)
     {
@@ -45,7 +44,7 @@ inline void process (ChainEngine& engine, const ChainSettings& s, std::vector<st
         float* pointers[ChainEngine::maxChannels] {};
         for (size_t c = 0; c < channels.size(); ++c)
             pointers[c] = channels[c]->data() + start;
-        engine.process (pointers, (int) channels.size(), n, s, noTap, inPeak, outPeak);
+        engine.process (pointers, (int) channels.size(), n, s, nullptr, inPeak, outPeak);
     }
 }
 

@@ -168,14 +168,21 @@ TEST (BlockProcessing, PrepareResetsTheEngineAndSetsTheTunerTapForTheRate)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.rate);
-        run (p, 2, 512, 3, [] (long long i) { return testutil::sine (1000.0, 48000.0, i); });
+        // 509 frames leave the decimation mid-phase and values in the capture.
+        run (p, 2, 509, 3, [] (long long i) { return testutil::sine (1000.0, 48000.0, i); });
         p.prepareToPlay (c.rate, 512);
-        EXPECT_EQ (p.tapDecimation, c.decimation);
-        EXPECT_EQ (p.tapCounter, 0);
-        EXPECT_DOUBLE_EQ (p.tunerWorker.captureSampleRate.load(), c.captureRate);
+        EXPECT_EQ (p.tunerCapture.getDecimation(), c.decimation);
+        EXPECT_DOUBLE_EQ (p.tunerCapture.getSampleRate(), c.captureRate);
         EXPECT_DOUBLE_EQ (p.engine.getSampleRate(), c.rate);
         EXPECT_TRUE (p.tunerWorker.isThreadRunning());
-        EXPECT_EQ (p.tapFilters[0].s1, 0.0);
+        EXPECT_EQ (p.tunerCapture.getFilters()[0].s1, 0.0);
+
+        // The capture starts empty, a whole decimation period before its first value.
+        EXPECT_EQ (p.tunerCapture.getNumReady(), 0);
+        run (p, 2, c.decimation - 1, 1, [] (long long) { return 0.5f; });
+        EXPECT_EQ (p.tunerCapture.getNumReady(), 0);
+        run (p, 2, 1, 1, [] (long long) { return 0.5f; });
+        EXPECT_EQ (p.tunerCapture.getNumReady(), 1);
     }
     p.releaseResources();
     EXPECT_FALSE (p.tunerWorker.isThreadRunning());

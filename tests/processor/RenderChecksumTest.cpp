@@ -129,6 +129,7 @@ Render render (const Case& c)
     // Two buffer channels even for the mono layout: the second must come back cleared.
     juce::AudioBuffer<float> storage (2, 1024);
     juce::MidiBuffer midi;
+    std::vector<float> captured (TunerCapture::capacity);
     Render result;
     long long pos = 0, nextEvent = 0;
     size_t blockIndex = 0;
@@ -184,12 +185,10 @@ Render render (const Case& c)
         result.audio.add (p.outputPeak.exchange (0.0f));
         result.audio.add (p.gainReductionDb.load());
 
-        auto& fifo = p.tunerWorker.captureFifo;
-        const auto scope = fifo.read (fifo.getNumReady());
-        scope.forEach ([&] (int index) {
-            result.capture.add (p.tunerWorker.captureBuffer[(size_t) index]);
-            ++result.capturedValues;
-        });
+        const int values = p.tunerCapture.read (captured.data(), (int) captured.size());
+        for (int i = 0; i < values; ++i)
+            result.capture.add (captured[(size_t) i]);
+        result.capturedValues += values;
 
         pos += n;
         result.frames += n;

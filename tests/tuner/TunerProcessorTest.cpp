@@ -119,7 +119,7 @@ TEST (TunerCapture, TheCaptureRateFollowsEveryPrepare)
     {
         SCOPED_TRACE (c.hostRate);
         t.prepare (c.hostRate);
-        EXPECT_EQ (t.processor->tunerWorker.captureSampleRate.load(), c.captureRate);
+        EXPECT_EQ (t.processor->tunerCapture.getSampleRate(), c.captureRate);
         EXPECT_EQ (t.processor->tunerWorker.timestamp.load(), 0.0);
 
         t.play (0.6, c.hostRate, tone110);
@@ -193,7 +193,7 @@ TEST (TunerThread, ATonePlayedThroughProcessBlockIsPublishedWithinOneCent)
     feeder.play (1.5, 48000.0, tone110);
 
     auto& worker = p.tunerWorker;
-    ASSERT_TRUE (pollUntil ([&] { return worker.captureFifo.getNumReady() == 0 && worker.timestamp.load() > 0.0; }));
+    ASSERT_TRUE (pollUntil ([&] { return p.tunerCapture.getNumReady() == 0 && worker.timestamp.load() > 0.0; }));
     const auto reading = worker.latestReading();
     EXPECT_NEAR (tones::centsBetween (reading.frequency, 110.0), 0.0, 1.0);
     EXPECT_GT (reading.confidence, 0.88);

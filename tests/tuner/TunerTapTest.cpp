@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
-// What the audio thread writes into the tuner's capture FIFO: channel 0 after the input trim,
-// through two Butterworth low-pass sections at min (3000 Hz, 0.45 fs), one value per
-// tapDecimation frames, zeros while the tuner panel is closed.
+// What the audio thread writes into the tuner's capture: channel 0 after the input trim, through
+// two Butterworth low-pass sections at min (3000 Hz, 0.45 fs), one value per decimation period,
+// zeros while the tuner panel is closed.
 namespace
 {
 using dsptest::pi;
@@ -24,7 +25,7 @@ double tapResponseDb (double f, double fs)
     return -20.0 * std::log10 (1.0 + std::pow (r, 4.0));
 }
 
-// A processor prepared as a host would, with its tuner thread stopped so that the capture FIFO
+// A processor prepared as a host would, with its tuner thread stopped so that the capture
 // keeps everything the tap writes, and the tuner panel open.
 struct TapProbe
 {
@@ -57,17 +58,15 @@ struct TapProbe
         }
     }
 
-    // Everything in the FIFO, oldest first.
+    // Everything in the capture, oldest first.
     std::vector<float> drain()
     {
-        auto& worker = processor.tunerWorker;
-        std::vector<float> values;
-        const auto scope = worker.captureFifo.read (worker.captureFifo.getNumReady());
-        scope.forEach ([&] (int index) { values.push_back (worker.captureBuffer[(size_t) index]); });
+        std::vector<float> values ((size_t) processor.tunerCapture.getNumReady());
+        values.resize ((size_t) processor.tunerCapture.read (values.data(), (int) values.size()));
         return values;
     }
 
-    int decimation() const { return processor.tapDecimation; }
+    int decimation() const { return processor.tunerCapture.getDecimation(); }
     double captureRate() const { return rate / decimation(); }
 };
 
@@ -124,23 +123,60 @@ TEST (TunerTap, OneValuePerDecimationFramesWhateverTheBlockSizes)
         int decimation;
     };
     const Case cases[] = { { 48000.0, 4 }, { 44100.0, 3 }, { 96000.0, 8 }, { 32000.0, 2 }, { 22050.0, 1 } };
-    const int blockSizes[] = { 1, 2, 3, 1, 5, 7, 250, 511, 13 };
+    // The long block yields more values than the tap gathers before it sends them.
+    const int blockSizes[] = { 1, 2, 3, 1, 5, 7, 250, 511, 13, 6000 };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.rate);
+        const auto tone = [&] (long long i) { return testutil::sine (110.0, c.rate, i); };
         TapProbe probe (c.rate);
         ASSERT_EQ (probe.decimation(), c.decimation);
         int frames = 0;
-        size_t captured = 0;
+        std::vector<float> captured;
         for (int blockSize : blockSizes)
         {
-            probe.play (blockSize, [&] (long long i) { return testutil::sine (110.0, c.rate, i); }, blockSize);
+            probe.play (blockSize, tone, blockSize);
             frames += blockSize;
-            captured += probe.drain().size();
-            EXPECT_EQ (captured, (size_t) (frames / c.decimation)) << "after " << frames << " frames";
+            const auto values = probe.drain();
+            captured.insert (captured.end(), values.begin(), values.end());
+            EXPECT_EQ (captured.size(), (size_t) (frames / c.decimation)) << "after " << frames << " frames";
         }
+
+        // The same frames in one block give the same values, in the same order.
+        TapProbe oneBlock (c.rate);
+        oneBlock.play (frames, tone, frames);
+        EXPECT_EQ (oneBlock.drain(), captured);
     }
+}
+
+// With the tuner thread stopped or starved, the capture keeps its oldest values up to its
+// capacity and drops the newer ones; the audio goes on untouched, and once read the capture takes
+// the stream's values again.
+TEST (TunerTap, AFullCaptureDropsTheNewestValuesAndLeavesTheAudioAlone)
+{
+    const auto tone = [] (long long i) { return testutil::sine (110.0, 48000.0, i); };
+    const int frames = 4 * (TunerCapture::capacity + 100);
+    TapProbe unread (48000.0), readOften (48000.0);
+
+    unread.play (frames, tone);
+    std::vector<float> stream;
+    for (int done = 0; done < frames; done += 4096)
+    {
+        readOften.play (std::min (4096, frames - done), tone);
+        const auto values = readOften.drain();
+        stream.insert (stream.end(), values.begin(), values.end());
+    }
+    ASSERT_EQ (stream.size(), (size_t) frames / 4);
+
+    const auto kept = unread.drain();
+    ASSERT_EQ (kept.size(), (size_t) TunerCapture::capacity - 1); // a FIFO holds one less than its slots
+    EXPECT_TRUE (std::equal (kept.begin(), kept.end(), stream.begin()));
+    EXPECT_EQ (unread.output, readOften.output);
+
+    unread.play (4096, tone);
+    readOften.play (4096, tone);
+    EXPECT_EQ (unread.drain(), readOften.drain());
 }
 
 TEST (TunerTap, ZerosWhileThePanelIsClosedWithTheFiltersKeptRunning)

@@ -1,282 +1,84 @@
 #include "ToneSignals.h"
-#include "tuner/PitchDetector.h"
 #include "tuner/TunerWorker.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iterator>
-#include <limits>
-#include <random>
+#include <memory>
+#include <vector>
 
 namespace
 {
-double dbToGainForTest (double db) { return std::pow (10.0, db / 20.0); }
-
-// Drives the analysis loop step by step on the test thread; the worker thread is never started.
-struct SteppedWorker
+// The thread's own part, stepped on the test thread: each pass drains the capture, steps the
+// tracker over what arrived at the capture's rate and publishes the reading, stamped by its clock.
+// A second capture fed the same blocks, read by a tracker of the test's own, gives the readings
+// to expect.
+TEST (TunerWorker, PublishesTheTrackersReadingsOfWhatTheCaptureHeldStampedByItsClock)
 {
-    TunerWorker worker;
-    double clockMs = 1000.0;
+    constexpr double hostRate = 44100.0; // a capture rate of 14700 Hz, not the tracker's default
+    auto captures = std::make_unique<std::array<TunerCapture, 2>>();
+    for (auto& capture : *captures)
+        capture.prepare (hostRate);
+    auto& drainedByWorker = (*captures)[0];
+    auto& drainedByTest = (*captures)[1];
 
-    SteppedWorker()
+    TunerWorker worker (drainedByWorker);
+    double clockMs = 5000.0;
+    worker.setClock ([&clockMs] { return clockMs; });
+    worker.resetAnalysis();
+
+    velmora::TunerTracker expected;
+    expected.setSampleRate (drainedByTest.getSampleRate());
+    std::vector<float> values (TunerCapture::capacity);
+
+    // Blocks of a bending note; between passes from nothing to more than a window arrives.
+    const int blockSizes[] = { 512, 3000, 0, 64, 16000, 900, 4410 };
+    const auto block = [] (long long start, int count)
     {
-        worker.setClock ([this] { return clockMs; });
-        worker.resetAnalysis();
-    }
-
-    void push (const float* samples, int count)
-    {
-        int start1, size1, start2, size2;
-        worker.captureFifo.prepareToWrite (count, start1, size1, start2, size2);
-        ASSERT_EQ (size1 + size2, count) << "FIFO full";
-        std::copy (samples, samples + size1, worker.captureBuffer.begin() + start1);
-        std::copy (samples + size1, samples + size1 + size2, worker.captureBuffer.begin() + start2);
-        worker.captureFifo.finishedWrite (count);
-    }
-
-    void push (const std::vector<float>& samples) { push (samples.data(), (int) samples.size()); }
-
-    bool step()
-    {
-        clockMs += 10.0;
-        return worker.runAnalysisStep();
-    }
-};
-
-TEST (TunerWorker, AnalysesOnlyOnceTheWindowIsFullThenOncePerHop)
-{
-    const auto tone = tones::sine (220.0, 12000.0, 8000);
-
-    {
-        SCOPED_TRACE ("window filled in pieces");
-        SteppedWorker w;
-        int pos = 0;
-        for (int chunk : { 1000, 1000, 1000, 1095 })
+        std::vector<float> x ((size_t) count);
+        for (int i = 0; i < count; ++i)
         {
-            w.push (tone.data() + pos, chunk);
-            pos += chunk;
-            EXPECT_FALSE (w.step()) << "after " << pos << " samples";
+            const double t = (double) (start + i) / hostRate;
+            x[(size_t) i] = (float) (0.3 * std::sin (tones::twoPi * 110.0 * t * (1.0 + 0.01 * t)));
         }
-        EXPECT_EQ (w.worker.timestamp.load(), 0.0);
+        return x;
+    };
 
-        w.push (tone.data() + pos++, 1);
-        EXPECT_TRUE (w.step()); // 4096 samples, all of them new
-        EXPECT_EQ (w.worker.timestamp.load(), w.clockMs);
-        EXPECT_NEAR (w.worker.frequency.load(), 220.0f, 0.1f);
-
-        w.push (tone.data() + pos, 1023);
-        pos += 1023;
-        EXPECT_FALSE (w.step());
-        w.push (tone.data() + pos, 1);
-        EXPECT_TRUE (w.step());
-        EXPECT_FALSE (w.step()); // nothing new
-    }
+    long long position = 0;
+    int readings = 0;
+    for (int pass = 0; pass < 60; ++pass)
     {
-        SCOPED_TRACE ("window filled in one read");
-        SteppedWorker w;
-        w.push (tone.data(), 4096);
-        EXPECT_TRUE (w.step());
-        EXPECT_FALSE (w.step());
-    }
-}
+        const int n = blockSizes[(size_t) pass % std::size (blockSizes)];
+        const auto x = block (position, n);
+        position += n;
+        for (auto& capture : *captures)
+        {
+            capture.beginBlock (true);
+            for (const float v : x)
+                capture.push (v);
+            capture.endBlock();
+        }
 
-TEST (TunerWorker, ALargeReadKeepsOnlyItsLastWindow)
-{
-    // 5000 samples in one read: a NaN anywhere in the analysed window means no pitch, so the
-    // position of the NaN shows exactly which samples were kept.
-    for (int nanAt : { 0, 903, 904, 4999 })
-    {
-        SCOPED_TRACE (nanAt);
-        SteppedWorker w;
-        auto x = tones::sine (220.0, 12000.0, 5000);
-        x[(size_t) nanAt] = std::numeric_limits<float>::quiet_NaN();
-        w.push (x);
-        ASSERT_TRUE (w.step());
-        const bool kept = nanAt >= 5000 - TunerWorker::windowSize;
-        EXPECT_EQ (w.worker.frequency.load() == 0.0f, kept);
-    }
-}
+        expected.feed (values.data(), drainedByTest.read (values.data(), (int) values.size()));
+        const bool due = expected.step();
+        const double before = worker.timestamp.load();
+        clockMs += 10.0;
 
-TEST (TunerWorker, EveryReadingAnalysesTheLatestWindowInArrivalOrder)
-{
-    // A gliding tone makes any misplaced, reordered or stale sample change the result. Each
-    // published reading must equal the detector run on the last 4096 samples of the stream.
-    constexpr double rate = 12000.0;
-    std::vector<float> stream (40000);
-    double phase = 0.0;
-    for (size_t i = 0; i < stream.size(); ++i)
-    {
-        const double f = 100.0 * std::pow (2.0, 0.25 * (double) i / (double) stream.size());
-        phase += tones::twoPi * f / rate;
-        stream[i] = (float) (0.4 * std::sin (phase) + 0.1 * std::sin (3.0 * phase));
-    }
-
-    SteppedWorker w;
-    w.worker.captureSampleRate = rate;
-    std::vector<double> scratch ((size_t) velmora::pitch::scratchSize);
-    int pos = 0, sinceLast = 0, readings = 0;
-    const int chunks[] = { 700, 0, 3500, 1, 1023, 1024, 5000, 200, 2048, 999, 4096, 17, 6000, 333, 1500 };
-
-    for (int i = 0; pos < (int) stream.size(); ++i)
-    {
-        const int chunk = std::min (chunks[(size_t) i % std::size (chunks)], (int) stream.size() - pos);
-        w.push (stream.data() + pos, chunk);
-        pos += chunk;
-        sinceLast += chunk;
-
-        const bool due = pos >= TunerWorker::windowSize && sinceLast >= TunerWorker::hopSize;
-        ASSERT_EQ (w.step(), due) << "at sample " << pos;
+        ASSERT_EQ (worker.runAnalysisStep(), due) << "pass " << pass;
+        EXPECT_EQ (drainedByWorker.getNumReady(), 0);
         if (! due)
+        {
+            EXPECT_EQ (worker.timestamp.load(), before);
             continue;
+        }
 
-        sinceLast = 0;
         ++readings;
-        const auto expected = velmora::detectPitch (scratch.data(), stream.data() + pos - TunerWorker::windowSize,
-                                                    TunerWorker::windowSize, rate);
-        ASSERT_GT (expected.frequency, 0.0);
-        EXPECT_EQ (w.worker.frequency.load(), (float) expected.frequency) << "at sample " << pos;
-        EXPECT_EQ (w.worker.confidence.load(), (float) expected.confidence) << "at sample " << pos;
-        EXPECT_EQ (w.worker.timestamp.load(), w.clockMs);
+        EXPECT_EQ (worker.frequency.load(), (float) expected.latest().frequency);
+        EXPECT_EQ (worker.confidence.load(), (float) expected.latest().confidence);
+        EXPECT_EQ (worker.timestamp.load(), clockMs);
     }
     EXPECT_GT (readings, 10);
-}
-
-// A plucked-like note (decaying harmonics) over mains hum with harmonics and a noise floor.
-std::vector<float> noteOverHum (double noteHz, double noteSeconds, double humHz, double humPeak, double totalSeconds,
-                                double noteStart, unsigned seed, double rate = 12000.0)
-{
-    std::mt19937 rng (seed);
-    std::normal_distribution<double> noise (0.0, 3.0e-5);
-    std::vector<float> x ((size_t) (totalSeconds * rate));
-    const double humProfile[] = { 1.0, 0.35, 0.5, 0.12, 0.25, 0.06, 0.12 };
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        const double t = (double) i / rate;
-        double v = noise (rng);
-        for (size_t h = 0; h < std::size (humProfile); ++h)
-            v += humPeak * 0.45 * humProfile[h] * std::sin (tones::twoPi * humHz * (double) (h + 1) * t + (double) h);
-        const double u = t - noteStart;
-        if (u >= 0.0 && u < noteSeconds)
-            for (int k = 1; k <= 6; ++k)
-                v += 0.3 / k * std::exp (-u * (0.8 + 0.3 * k)) * std::sin (tones::twoPi * noteHz * k * u + k);
-        x[i] = (float) v;
-    }
-    return x;
-}
-
-struct Published
-{
-    double seconds;
-    float frequency;
-};
-
-std::vector<Published> readAll (const std::vector<float>& stream, double rate = 12000.0)
-{
-    SteppedWorker w;
-    w.worker.captureSampleRate = rate;
-    std::vector<Published> out;
-    for (size_t pos = 0; pos + 512 <= stream.size(); pos += 512)
-    {
-        w.push (stream.data() + pos, 512);
-        if (w.step())
-            out.push_back ({ (double) (pos + 512) / rate, w.worker.frequency.load() });
-    }
-    return out;
-}
-
-// Hum alone is never a note, before or after one; bass notes right next to the mains frequency
-// (G1, A#1, B1) still read as themselves over that hum.
-TEST (TunerWorker, MainsHumIsNeverReadAsANoteAndDoesNotHideOne)
-{
-    struct Case
-    {
-        double noteHz, humHz;
-    };
-    const double g1 = 440.0 * std::pow (2.0, -38.0 / 12.0), aSharp1 = 440.0 * std::pow (2.0, -35.0 / 12.0),
-                 b1 = 440.0 * std::pow (2.0, -34.0 / 12.0);
-    const Case cases[] = { { g1, 50.0 }, { g1 * std::pow (2.0, 20.0 / 1200.0), 50.0 }, { aSharp1, 60.0 }, { b1, 60.0 },
-                           { 329.63, 60.0 }, { 82.41, 50.0 } };
-
-    unsigned seed = 1;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << c.noteHz << " Hz over " << c.humHz << " Hz hum");
-        const double noteStart = 1.5, noteLength = 2.5;
-        const auto readings = readAll (noteOverHum (c.noteHz, noteLength, c.humHz, dbToGainForTest (-50.0), 7.0, noteStart, seed++));
-        int during = 0, right = 0;
-        for (const auto& r : readings)
-        {
-            const double windowStart = r.seconds - TunerWorker::windowSize / 12000.0;
-            if (r.seconds < noteStart || windowStart > noteStart + noteLength)
-                EXPECT_EQ (r.frequency, 0.0f) << "hum read as a note at " << r.seconds << " s";
-            else if (windowStart > noteStart + 0.05 && r.seconds < noteStart + noteLength)
-            {
-                ++during;
-                right += std::abs (tones::centsBetween (r.frequency, c.noteHz)) < 3.0;
-            }
-        }
-        EXPECT_GT (during, 15);
-        EXPECT_EQ (right, during);
-    }
-}
-
-// A note near a harmonic of the hum (three times the mains frequency) that dies away under it:
-// its tail must not teach the hum model a wrong frequency, whose residue would read as a note at
-// the mains frequency, a twelfth below the note.
-TEST (TunerWorker, ANoteDyingUnderTheHumIsNeverReadAtTheMainsFrequency)
-{
-    for (const double humHz : { 50.0, 60.0 })
-    {
-        SCOPED_TRACE (testing::Message() << humHz << " Hz hum");
-        const double noteHz = 3.0 * humHz * std::pow (2.0, 27.0 / 1200.0);
-        const auto readings = readAll (noteOverHum (noteHz, 6.0, humHz, dbToGainForTest (-50.0), 9.0, 1.0, 11));
-        int right = 0;
-        for (const auto& r : readings)
-            if (r.frequency > 0.0f)
-            {
-                EXPECT_LT (std::abs (tones::centsBetween (r.frequency, noteHz)), 50.0) << "read " << r.frequency << " Hz at " << r.seconds << " s";
-                ++right;
-            }
-        EXPECT_GT (right, 30);
-    }
-}
-
-// After a note only the noise floor is left: noise read as a pitch now and then is no note.
-TEST (TunerWorker, TheNoiseFloorAfterANoteIsNotANote)
-{
-    std::mt19937 rng (5);
-    std::normal_distribution<double> white (0.0, 1.0);
-    std::vector<float> x ((size_t) (8.0 * 12000.0));
-    double lp = 0.0;
-    for (size_t i = 0; i < x.size(); ++i)
-    {
-        const double t = (double) i / 12000.0;
-        lp += 0.4 * (white (rng) - lp);
-        double v = 2.0e-3 * lp;
-        if (t > 1.0 && t < 3.0)
-            v += 0.3 * std::exp (-(t - 1.0)) * std::sin (tones::twoPi * 196.0 * t);
-        x[i] = (float) v;
-    }
-    int after = 0;
-    for (const auto& r : readAll (x))
-        if (r.seconds - TunerWorker::windowSize / 12000.0 > 3.05)
-        {
-            ++after;
-            EXPECT_EQ (r.frequency, 0.0f) << r.seconds;
-        }
-    EXPECT_GT (after, 40);
-}
-
-TEST (TunerWorker, ResetStartsAgainWithAnEmptyWindow)
-{
-    SteppedWorker w;
-    w.push (tones::sine (220.0, 12000.0, 4000));
-    EXPECT_FALSE (w.step());
-
-    w.worker.resetAnalysis();
-    w.push (tones::sine (220.0, 12000.0, 1000));
-    EXPECT_FALSE (w.step()); // 5000 received in all, but only 1000 since the reset
-    w.push (tones::sine (220.0, 12000.0, 3096));
-    EXPECT_TRUE (w.step());
+    EXPECT_GT (worker.frequency.load(), 100.0f);
 }
 } // namespace

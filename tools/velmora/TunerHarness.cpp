@@ -5,7 +5,7 @@
 #include "TunerMaterial.h"
 
 #include "processor/VelmoraProcessor.h"
-#include "tuner/TunerWorker.h"
+#include "tuner/TunerTracker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -249,7 +249,7 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
             error = name + ": the processor refused the file's channel layout";
             return false;
         }
-        const double captureRate = processor.tunerWorker.captureSampleRate.load();
+        const double captureRate = processor.tunerCapture.getSampleRate();
 
         std::vector<cli::TunerTick> ticks;
         if (! cli::runTunerOffline (processor, *reader, referenceHz,
@@ -265,7 +265,7 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
             result.conditions.push_back ({});
             result.conditions.back().condition = truth.condition;
         }
-        evaluate (ticks, truth, TunerWorker::windowSize / captureRate, (double) reader->lengthInSamples / reader->sampleRate,
+        evaluate (ticks, truth, TunerTracker::windowSize / captureRate, (double) reader->lengthInSamples / reader->sampleRate,
                   referenceHz, result.conditions[conditionIndex[truth.condition]]);
 
         if (progress)
