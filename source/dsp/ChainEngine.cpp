@@ -169,7 +169,7 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
 }
 
 template <int numChannels, bool slopesAtRest>
-void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPeak) noexcept
+void ChainEngine::processFrames (const Block& block, float& inputPeak, float& outPeak) noexcept
 {
     const auto& value = smoothers.values;
     float* const* channels = block.channels;
@@ -187,20 +187,24 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
     alignas (16) double gated[coefficientRefreshInterval][2];
     alignas (16) double rows[coefficientRefreshInterval][rowLength];
     double gateGain = 1.0;
+    // Locals that nothing else can reach, so that they can stay in registers.
+    GateState gateState = gate;
+    float inPeak = inputPeak;
 
     for (int start = 0; start < block.numSamples;)
     {
         const int length = std::min (block.numSamples - start,
                                      coefficientRefreshInterval - (int) (sampleCounter % coefficientRefreshInterval));
+        const bool refresh = sampleCounter % coefficientRefreshInterval == 0; // on the stretch's first frame
+        sampleCounter += (std::uint32_t) length;
 
         for (int i = 0; i < length; ++i)
         {
             smoothers.step (slopesAtRest ? numSlopeWeights : 0);
             gateThreshold.set (value[threshold]);
 
-            if (sampleCounter % coefficientRefreshInterval == 0)
+            if (i == 0 && refresh)
                 designFilters (value[lowCutHz], value[highCutHz], value[midHz], value[midDb], false);
-            ++sampleCounter;
 
             double* x = gated[i];
             double level = 0.0;
@@ -215,7 +219,7 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
             if constexpr (numChannels > 0)
                 block.tap.push (x[0]);
 
-            gateGain = stepGate (gate, level, gateThreshold, { value[speed], value[gateCharacter], value[gateEnable] },
+            gateGain = stepGate (gateState, level, gateThreshold, { value[speed], value[gateCharacter], value[gateEnable] },
                                  gateCoefficients);
 
             if constexpr (numChannels > 0)
@@ -248,6 +252,9 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
         start += length;
     }
 
+    gate = gateState;
+    inputPeak = inPeak;
+
     // Only the value after the last sample is ever read.
     if (block.numSamples > 0)
         gainReductionDb = gateGainReductionDb (gateGain);
@@ -257,6 +264,7 @@ template <int numChannels, class Weights>
 void ChainEngine::equalise (const Stretch& stretch, const Weights& weights, float& outPeak) noexcept
 {
     using L = Lanes<numChannels>;
+    float peak = outPeak; // a local: the channel writes cannot alias it
     for (int i = 0; i < stretch.length; ++i)
     {
         const L g = L::load (stretch.gated[i]);
@@ -265,8 +273,9 @@ void ChainEngine::equalise (const Stretch& stretch, const Weights& weights, floa
             e = equaliser.process (g, stretch.rows[i] + lowSlopeWeights);
         else
             e = equaliser.process (g, weights);
-        writeFrame (stretch, i, g, e, outPeak);
+        writeFrame (stretch, i, g, e, peak);
     }
+    outPeak = peak;
 }
 
 #if VELMORA_LANES_AVX
@@ -274,6 +283,7 @@ template <class Weights>
 VELMORA_AVX_TARGET void ChainEngine::equalisePairs (const Stretch& stretch, const Weights& weights, float& outPeak) noexcept
 {
     using L = Lanes<2>;
+    float peak = outPeak; // a local: the channel writes cannot alias it
     for (int i = 0; i < stretch.length; ++i)
     {
         const L g = L::load (stretch.gated[i]);
@@ -282,8 +292,9 @@ VELMORA_AVX_TARGET void ChainEngine::equalisePairs (const Stretch& stretch, cons
             e = equaliser.processPairs (g, stretch.rows[i] + lowSlopeWeights);
         else
             e = equaliser.processPairs (g, weights);
-        writeFrame (stretch, i, g, e, outPeak);
+        writeFrame (stretch, i, g, e, peak);
     }
+    outPeak = peak;
  #if defined(_MSC_VER) && ! defined(__clang__)
     _mm256_zeroupper(); // the caller's SSE code runs on
  #endif
