@@ -17,11 +17,13 @@
 #endif
 
 // Four lanes with AVX on x86-64, in functions compiled for AVX (VELMORA_AVX_TARGET) that run only
-// where the processor has it (processorHasAvx); the rest of the code stays SSE2. Left out with
-// VELMORA_LANES_AVX=0, and by default with MinGW, whose GCC does not keep the stack 32-byte
-// aligned for the AVX registers it spills on 64-bit Windows.
+// where the processor has it (processorHasAvx); the rest of the code stays SSE2. By default only
+// with GCC and Clang outside Windows: MinGW's GCC does not keep the stack 32-byte aligned for
+// the AVX registers it spills, and MSVC without /arch:AVX encodes the SSE2 code around the AVX
+// code the legacy way, which costs a state transition on older processors. VELMORA_LANES_AVX=0
+// leaves it out anywhere.
 #ifndef VELMORA_LANES_AVX
- #if VELMORA_LANES_SSE2 && (defined(__x86_64__) || (defined(_M_X64) && ! defined(_M_ARM64EC))) && ! defined(__MINGW32__)
+ #if VELMORA_LANES_SSE2 && defined(__x86_64__) && ! defined(_WIN32)
   #define VELMORA_LANES_AVX 1
  #else
   #define VELMORA_LANES_AVX 0

@@ -9,9 +9,10 @@ namespace velmora
 // and 2k + 1 (channel 1) of every array, so that one section of both channels loads as a pair
 // of lanes and two neighbouring sections as four. The coefficients are the same in both
 // channels' lanes. Each step is BiquadSection::process, lane by lane; `lane` is the first lane
-// of the section (of the first of the two sections, with four lanes).
+// of the section (of the first of the two sections, with four lanes). Pairs of lanes are 16-byte
+// aligned; four lanes are loaded unaligned.
 template <int numSections>
-struct alignas (32) SectionLanes
+struct alignas (16) SectionLanes
 {
     static constexpr int numLanes = 2 * numSections;
     double b0[numLanes], b1[numLanes] {}, b2[numLanes] {}, a1[numLanes] {}, a2[numLanes] {};
