@@ -284,16 +284,14 @@ VELMORA_AVX_TARGET void ChainEngine::equalisePairs (const Stretch& stretch, cons
 {
     using L = Lanes<2>;
     float peak = outPeak; // a local: the channel writes cannot alias it
+    alignas (16) double equalised[coefficientRefreshInterval][2];
+    if constexpr (std::is_same_v<Weights, FrameWeights>)
+        equaliser.processPairs (stretch.gated, equalised, stretch.length, RowWeights { stretch.rows });
+    else
+        equaliser.processPairs (stretch.gated, equalised, stretch.length, BlockWeights { weights });
+
     for (int i = 0; i < stretch.length; ++i)
-    {
-        const L g = L::load (stretch.gated[i]);
-        L e;
-        if constexpr (std::is_same_v<Weights, FrameWeights>)
-            e = equaliser.processPairs (g, stretch.rows[i] + lowSlopeWeights);
-        else
-            e = equaliser.processPairs (g, weights);
-        writeFrame (stretch, i, g, e, peak);
-    }
+        writeFrame (stretch, i, L::load (stretch.gated[i]), L::load (equalised[i]), peak);
     outPeak = peak;
  #if defined(_MSC_VER) && ! defined(__clang__)
     _mm256_zeroupper(); // the caller's SSE code runs on

@@ -77,6 +77,18 @@ private:
     struct FrameWeights
     {
     };
+    // Frame i's slope weights, as the equaliser takes them over a stretch: those of its row, or
+    // the block's resting ones.
+    struct RowWeights
+    {
+        const double (*rows)[rowLength];
+        const double* operator() (int i) const noexcept { return rows[i] + lowSlopeWeights; }
+    };
+    struct BlockWeights
+    {
+        const StereoEqualiser::RestingWeights& weights;
+        const StereoEqualiser::RestingWeights& operator() (int) const noexcept { return weights; }
+    };
     template <int numChannels, class Weights>
     void equalise (const Stretch& stretch, const Weights& weights, float& outputPeak) noexcept;
 #if VELMORA_LANES_AVX

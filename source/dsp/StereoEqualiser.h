@@ -90,16 +90,34 @@ struct alignas (16) SectionLanes
     }
 
 #if VELMORA_LANES_AVX
-    // processCut on two neighbouring sections at once (four lanes).
-    VELMORA_AVX_TARGET Lanes<4> processCutPair (int lane, Lanes<4> x) noexcept
+    // processCut on two neighbouring sections at once (four lanes), with their state words held
+    // by the caller.
+    VELMORA_AVX_TARGET Lanes<4> processCutPair (int lane, Lanes<4> x, Lanes<4>& state1, Lanes<4>& state2) const noexcept
     {
         using L = Lanes<4>;
         const L b0x = L::load (b0 + lane) * x;
-        const L y = b0x + L::load (s1 + lane);
-        const L newS1 = L::load (b1 + lane) * x - L::load (a1 + lane) * y + L::load (s2 + lane);
-        const L newS2 = b0x - L::load (a2 + lane) * y;
-        newS1.zeroBelow (BiquadSection::flushBelow).store (s1 + lane);
-        newS2.zeroBelow (BiquadSection::flushBelow).store (s2 + lane);
+        const L y = b0x + state1;
+        state1 = (L::load (b1 + lane) * x - L::load (a1 + lane) * y + state2).zeroBelow (BiquadSection::flushBelow);
+        state2 = (b0x - L::load (a2 + lane) * y).zeroBelow (BiquadSection::flushBelow);
+        return y;
+    }
+
+    // process and processFirstOrder on two lanes, with the state words held by the caller.
+    Lanes<2> process (int lane, Lanes<2> x, Lanes<2>& state1, Lanes<2>& state2) const noexcept
+    {
+        using L = Lanes<2>;
+        const L y = L::load (b0 + lane) * x + state1;
+        const L newS1 = L::load (b1 + lane) * x - L::load (a1 + lane) * y + state2;
+        state2 = (L::load (b2 + lane) * x - L::load (a2 + lane) * y).zeroBelow (BiquadSection::flushBelow);
+        state1 = newS1.zeroBelow (BiquadSection::flushBelow);
+        return y;
+    }
+
+    Lanes<2> processFirstOrder (int lane, Lanes<2> x, Lanes<2>& state1) const noexcept
+    {
+        using L = Lanes<2>;
+        const L y = L::load (b0 + lane) * x + state1;
+        state1 = (L::load (b1 + lane) * x - L::load (a1 + lane) * y).zeroBelow (BiquadSection::flushBelow);
         return y;
     }
 #endif
@@ -156,21 +174,47 @@ struct CutBankLanes
     }
 
 #if VELMORA_LANES_AVX
-    // The same for both channels, the neighbouring sections two at a time.
-    VELMORA_AVX_TARGET void runPairs (Lanes<2> x, Lanes<2>* out) noexcept
+    // run for both channels over a stretch of frames, the neighbouring sections two at a time
+    // (four lanes) and every state word held in registers meanwhile: frame i's input is in[i],
+    // and take (i, out) receives its variants' outputs.
+    template <class Take>
+    VELMORA_AVX_TARGET void runPairs (const double (*in)[2], int length, Take&& take) noexcept
     {
         using L = Lanes<4>;
         auto& s = sections;
-        const L xx = L::join (x, x);
-        out[0] = s.processFirstOrder (2 * 10, x);
-        const L first43 = s.processCutPair (2 * 0, xx);
-        const L first21 = s.processCutPair (2 * 2, xx);
-        out[1] = first21.high();
-        const L third43 = s.processCutPair (2 * 6, s.processCutPair (2 * 4, first43));
-        out[3] = third43.high();
-        const L last42 = s.processCutPair (2 * 8, L::joinLows (third43, first21));
-        out[4] = last42.low();
-        out[2] = last42.high();
+        // The state of the sections paired as in run (lanes 0, 4, 8, 12 and 16) and of the
+        // first-order section (lane 20).
+        L first43s1 = L::load (s.s1), first43s2 = L::load (s.s2);
+        L first21s1 = L::load (s.s1 + 4), first21s2 = L::load (s.s2 + 4);
+        L second43s1 = L::load (s.s1 + 8), second43s2 = L::load (s.s2 + 8);
+        L third43s1 = L::load (s.s1 + 12), third43s2 = L::load (s.s2 + 12);
+        L last42s1 = L::load (s.s1 + 16), last42s2 = L::load (s.s2 + 16);
+        auto firstOrderS1 = Lanes<2>::load (s.s1 + 20);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto x = Lanes<2>::load (in[i]);
+            const L xx = L::join (x, x);
+            Lanes<2> out[numSlopeVariants];
+            out[0] = s.processFirstOrder (20, x, firstOrderS1);
+            const L first43 = s.processCutPair (0, xx, first43s1, first43s2);
+            const L first21 = s.processCutPair (4, xx, first21s1, first21s2);
+            out[1] = first21.high();
+            const L second43 = s.processCutPair (8, first43, second43s1, second43s2);
+            const L third43 = s.processCutPair (12, second43, third43s1, third43s2);
+            out[3] = third43.high();
+            const L last42 = s.processCutPair (16, L::joinLows (third43, first21), last42s1, last42s2);
+            out[4] = last42.low();
+            out[2] = last42.high();
+            take (i, out);
+        }
+
+        first43s1.store (s.s1), first43s2.store (s.s2);
+        first21s1.store (s.s1 + 4), first21s2.store (s.s2 + 4);
+        second43s1.store (s.s1 + 8), second43s2.store (s.s2 + 8);
+        third43s1.store (s.s1 + 12), third43s2.store (s.s2 + 12);
+        last42s1.store (s.s1 + 16), last42s2.store (s.s2 + 16);
+        firstOrderS1.store (s.s1 + 20);
     }
 #endif
 
@@ -235,15 +279,25 @@ struct StereoEqualiser
     }
 
 #if VELMORA_LANES_AVX
-    // Both channels, with the cut filters' sections two at a time (four lanes).
-    template <class Weights>
-    VELMORA_AVX_TARGET Lanes<2> processPairs (Lanes<2> x, const Weights& weights) noexcept
+    // A stretch of frames of both channels, in[i] through the equaliser into out[i], the cut
+    // filters' sections two at a time (four lanes) and every state word held in registers over
+    // the stretch; weightsAt (i) gives frame i's weights.
+    template <class WeightsAt>
+    VELMORA_AVX_TARGET void processPairs (const double (*in)[2], double (*out)[2], int length,
+                                          const WeightsAt& weightsAt) noexcept
     {
-        Lanes<2> out[numSlopeVariants];
-        lowCut.runPairs (x, out);
-        const auto low = mixLow (out, weights);
-        highCut.runPairs (processBell (low), out);
-        return mixHigh (out, weights);
+        using L = Lanes<2>;
+        auto bellS1 = L::load (bell.s1), bellS2 = L::load (bell.s2);
+        lowCut.runPairs (in, length, [&] (int i, const L* variants)
+        {
+            const L low = mixLow (variants, weightsAt (i));
+            // The pass-through bell: 1 x + 0, its state words staying +0.
+            (bellPassesThrough ? low + L::broadcast (0.0) : bell.process (0, low, bellS1, bellS2)).store (out[i]);
+        });
+        bellS1.store (bell.s1);
+        bellS2.store (bell.s2);
+
+        highCut.runPairs (out, length, [&] (int i, const L* variants) { mixHigh (variants, weightsAt (i)).store (out[i]); });
     }
 #endif
 
