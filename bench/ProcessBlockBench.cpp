@@ -25,10 +25,11 @@ void reportPerFrame (benchmark::State& state)
 
 // processBlock of a prepared processor, 48 kHz stereo, 512-sample blocks, with parameters moving
 // every block as host automation would. Reported per sample frame.
-void BM_ProcessBlock (benchmark::State& state)
+void processBlocks (benchmark::State& state, bool wideLanes)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     VelmoraProcessor p;
+    p.engine.useWideLanes (wideLanes);
     p.prepareToPlay (sampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -57,7 +58,14 @@ void BM_ProcessBlock (benchmark::State& state)
     reportPerFrame (state);
     p.releaseResources();
 }
+
+void BM_ProcessBlock (benchmark::State& state) { processBlocks (state, true); }
 BENCHMARK (BM_ProcessBlock)->Unit (benchmark::kMicrosecond);
+
+// The same with the equaliser kept to two lanes (SSE2), as on processors without AVX and in the
+// builds that leave the four-lane code out.
+void BM_ProcessBlockTwoLanes (benchmark::State& state) { processBlocks (state, false); }
+BENCHMARK (BM_ProcessBlockTwoLanes)->Unit (benchmark::kMicrosecond);
 
 // The yardstick for the one above, run in the same process so that a busy machine slows both:
 // the same 46 filter sections (per channel the eleven of each cut bank and the bell), designed

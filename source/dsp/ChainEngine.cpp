@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace velmora
 {
@@ -60,6 +61,16 @@ void ChainEngine::prepare (double newSampleRate, const ChainSettings& s) noexcep
     designFilters (s.lowHz, s.highHz, s.mudHz, s.mudDb, true);
 }
 
+void ChainEngine::useWideLanes (bool shouldUse) noexcept
+{
+#if VELMORA_LANES_AVX
+    wideLanes = shouldUse && processorHasAvx();
+#else
+    wideLanes = false;
+    (void) shouldUse;
+#endif
+}
+
 void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, double mudDb, bool force) noexcept
 {
     // != rather than ==: a NaN never matches, so it is designed as before.
@@ -83,13 +94,13 @@ void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, doub
     {
         BiquadSection section;
         designBell (section, sampleRate, mudHz, mudDb);
-        equaliser.bell.setCoefficients (section);
+        equaliser.bell.setCoefficients (0, section);
         designedMidHz = mudHz;
         designedMidDb = mudDb;
     }
 
     // At 0 dB with its state at rest the bell is a pass-through; between refreshes it stays one.
-    equaliser.bellPassesThrough = equaliser.bell.isPassingThrough();
+    equaliser.bellPassesThrough = equaliser.bell.isPassingThrough (0);
 }
 
 void ChainEngine::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& s,
@@ -158,39 +169,42 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
 }
 
 template <int numChannels, bool slopesAtRest>
-void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPeak) noexcept
+void ChainEngine::processFrames (const Block& block, float& inputPeak, float& outPeak) noexcept
 {
-    using L = Lanes<numChannels == 0 ? 1 : numChannels>;
     const auto& value = smoothers.values;
     float* const* channels = block.channels;
 
     // With the slope weights at rest they need no step, and each bank has one variant heard.
-    const auto lowWeight = L::broadcast (value[(size_t) (lowSlopeWeights + block.heard.low)]);
-    const auto highWeight = L::broadcast (value[(size_t) (highSlopeWeights + block.heard.high)]);
+    const StereoEqualiser::RestingWeights resting { block.heard.low, block.heard.high,
+                                                    value[(size_t) (lowSlopeWeights + block.heard.low)],
+                                                    value[(size_t) (highSlopeWeights + block.heard.high)] };
 
     // The block runs in stretches that end where the coefficients are next refreshed. A first
     // pass steps the controls, the tuner tap and the gate frame by frame and keeps, per frame,
     // the gated input and the controls that the equaliser and the output use; a second pass runs
     // those with the stretch's coefficients. Every frame gets the same numbers as in one pass.
     constexpr int firstKept = slopesAtRest ? eqEnable : 0;
-    constexpr int rowEnd = muteGain + 1 + (muteGain + 1) % 2;
     alignas (16) double gated[coefficientRefreshInterval][2];
-    alignas (16) double rows[coefficientRefreshInterval][rowEnd];
+    alignas (16) double rows[coefficientRefreshInterval][rowLength];
     double gateGain = 1.0;
+    // Locals that nothing else can reach, so that they can stay in registers.
+    GateState gateState = gate;
+    float inPeak = inputPeak;
 
     for (int start = 0; start < block.numSamples;)
     {
         const int length = std::min (block.numSamples - start,
                                      coefficientRefreshInterval - (int) (sampleCounter % coefficientRefreshInterval));
+        const bool refresh = sampleCounter % coefficientRefreshInterval == 0; // on the stretch's first frame
+        sampleCounter += (std::uint32_t) length;
 
         for (int i = 0; i < length; ++i)
         {
             smoothers.step (slopesAtRest ? numSlopeWeights : 0);
             gateThreshold.set (value[threshold]);
 
-            if (sampleCounter % coefficientRefreshInterval == 0)
+            if (i == 0 && refresh)
                 designFilters (value[lowCutHz], value[highCutHz], value[midHz], value[midDb], false);
-            ++sampleCounter;
 
             double* x = gated[i];
             double level = 0.0;
@@ -206,45 +220,100 @@ void ChainEngine::processFrames (const Block& block, float& inPeak, float& outPe
                 if (block.tap != nullptr)
                     block.tap->push (x[0]);
 
-            gateGain = stepGate (gate, level, gateThreshold, { value[speed], value[gateCharacter], value[gateEnable] },
+            gateGain = stepGate (gateState, level, gateThreshold, { value[speed], value[gateCharacter], value[gateEnable] },
                                  gateCoefficients);
 
             if constexpr (numChannels > 0)
             {
+                using L = Lanes<numChannels>;
                 (L::broadcast (gateGain) * L::load (x)).store (x);
-                for (int k = firstKept; k < rowEnd; k += 2)
+                for (int k = firstKept; k < rowLength; k += 2)
                     Lanes<2>::load (&value[(size_t) k]).store (&rows[i][k]);
             }
         }
 
         if constexpr (numChannels > 0)
         {
-            for (int i = 0; i < length; ++i)
+            const Stretch stretch { channels, start, length, gated, rows };
+            const auto equaliseWith = [&] (const auto& weights)
             {
-                const double* row = rows[i];
-                const L g = L::load (gated[i]);
-                L e;
-                if constexpr (slopesAtRest)
-                    e = equaliser.process (g, block.heard.low, lowWeight, block.heard.high, highWeight);
-                else
-                    e = equaliser.process (g, row + lowSlopeWeights, row + highSlopeWeights);
-                const L eq = (e - g) * L::broadcast (row[eqEnable]) + g;
-                const L y = eq * L::broadcast (row[outputGain]) * L::broadcast (row[muteGain]);
-
-                for (int c = 0; c < numChannels; ++c)
-                {
-                    const auto out = (float) y.lane (c);
-                    channels[c][start + i] = out;
-                    outPeak = std::max (outPeak, std::abs (out));
-                }
-            }
+#if VELMORA_LANES_AVX
+                if constexpr (numChannels == 2)
+                    if (wideLanes)
+                        return equalisePairs (stretch, weights, outPeak);
+#endif
+                equalise<numChannels> (stretch, weights, outPeak);
+            };
+            if constexpr (slopesAtRest)
+                equaliseWith (resting);
+            else
+                equaliseWith (FrameWeights {});
         }
 
         start += length;
     }
 
+    gate = gateState;
+    inputPeak = inPeak;
+
     // Only the value after the last sample is ever read.
     if (block.numSamples > 0)
         gainReductionDb = gateGainReductionDb (gateGain);
+}
+
+template <int numChannels, class Weights>
+void ChainEngine::equalise (const Stretch& stretch, const Weights& weights, float& outPeak) noexcept
+{
+    using L = Lanes<numChannels>;
+    float peak = outPeak; // a local: the channel writes cannot alias it
+    for (int i = 0; i < stretch.length; ++i)
+    {
+        const L g = L::load (stretch.gated[i]);
+        L e;
+        if constexpr (std::is_same_v<Weights, FrameWeights>)
+            e = equaliser.process (g, stretch.rows[i] + lowSlopeWeights);
+        else
+            e = equaliser.process (g, weights);
+        writeFrame (stretch, i, g, e, peak);
+    }
+    outPeak = peak;
+}
+
+#if VELMORA_LANES_AVX
+template <class Weights>
+VELMORA_AVX_TARGET void ChainEngine::equalisePairs (const Stretch& stretch, const Weights& weights, float& outPeak) noexcept
+{
+    using L = Lanes<2>;
+    float peak = outPeak; // a local: the channel writes cannot alias it
+    alignas (16) double equalised[coefficientRefreshInterval][2];
+    if constexpr (std::is_same_v<Weights, FrameWeights>)
+        equaliser.processPairs (stretch.gated, equalised, stretch.length, RowWeights { stretch.rows });
+    else
+        equaliser.processPairs (stretch.gated, equalised, stretch.length, BlockWeights { weights });
+
+    for (int i = 0; i < stretch.length; ++i)
+        writeFrame (stretch, i, L::load (stretch.gated[i]), L::load (equalised[i]), peak);
+    outPeak = peak;
+ #if defined(_MSC_VER) && ! defined(__clang__)
+    _mm256_zeroupper(); // the caller's SSE code runs on
+ #endif
+}
+#endif
+
+template <int numChannels>
+void ChainEngine::writeFrame (const Stretch& stretch, int i, Lanes<numChannels> g, Lanes<numChannels> e,
+                              float& outPeak) noexcept
+{
+    using L = Lanes<numChannels>;
+    const double* row = stretch.rows[i];
+    const L eq = (e - g) * L::broadcast (row[eqEnable]) + g;
+    const L y = eq * L::broadcast (row[outputGain]) * L::broadcast (row[muteGain]);
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const auto out = (float) y.lane (c);
+        stretch.channels[c][stretch.start + i] = out;
+        outPeak = std::max (outPeak, std::abs (out));
+    }
 }
 } // namespace velmora

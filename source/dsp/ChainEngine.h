@@ -26,6 +26,11 @@ public:
     void process (float* const* channels, int numChannels, int numSamples, const ChainSettings& settings,
                   TunerTap* tap, float& inputPeak, float& outputPeak) noexcept;
 
+    // Whether the equaliser runs its cut filters' sections two at a time where the processor
+    // allows (AVX) for stereo; the same numbers either way. On by default.
+    void useWideLanes (bool shouldUse) noexcept;
+    bool usesWideLanes() const noexcept { return wideLanes; }
+
     double getSampleRate() const noexcept { return sampleRate; }
     double getGainReductionDb() const noexcept { return gainReductionDb; }
     const GateState& getGateState() const noexcept { return gate; }
@@ -56,6 +61,44 @@ private:
     template <int numChannels, bool slopesAtRest>
     void processFrames (const Block& block, float& inputPeak, float& outputPeak) noexcept;
 
+    // The controls that the equaliser and the output take per frame, the slope weights first.
+    static constexpr int rowLength = 14; // up to muteGain, rounded up to pairs
+
+    // A stretch of frames between coefficient refreshes, gated, with their controls.
+    struct Stretch
+    {
+        float* const* channels;
+        int start, length;
+        const double (*gated)[2];
+        const double (*rows)[rowLength];
+    };
+    // The equaliser, output level and mute over a stretch; the weights are either per frame
+    // (a row's slope weights) or the block's resting weights.
+    struct FrameWeights
+    {
+    };
+    // Frame i's slope weights, as the equaliser takes them over a stretch: those of its row, or
+    // the block's resting ones.
+    struct RowWeights
+    {
+        const double (*rows)[rowLength];
+        const double* operator() (int i) const noexcept { return rows[i] + lowSlopeWeights; }
+    };
+    struct BlockWeights
+    {
+        const StereoEqualiser::RestingWeights& weights;
+        const StereoEqualiser::RestingWeights& operator() (int) const noexcept { return weights; }
+    };
+    template <int numChannels, class Weights>
+    void equalise (const Stretch& stretch, const Weights& weights, float& outputPeak) noexcept;
+#if VELMORA_LANES_AVX
+    template <class Weights>
+    VELMORA_AVX_TARGET void equalisePairs (const Stretch& stretch, const Weights& weights, float& outputPeak) noexcept;
+#endif
+    // One frame's output: the equaliser output e blended with the gated g, output gain and mute.
+    template <int numChannels>
+    void writeFrame (const Stretch& stretch, int i, Lanes<numChannels> g, Lanes<numChannels> e, float& outputPeak) noexcept;
+
     double sampleRate = 48000.0;
     std::uint32_t sampleCounter = 0; // unsigned so that wrapping after ~24 h at 48 kHz is defined
     GateState gate;
@@ -83,10 +126,16 @@ private:
         gateCharacter, // 0 "Smooth", 1 "Tight"
         numSmoothed
     };
+    static_assert (rowLength == muteGain + 1 + (muteGain + 1) % 2);
     OnePoleSmootherBank<numSmoothed + numSmoothed % 2> smoothers;
 
     // Both channels' filter sections, channel c in lane c; the coefficients are shared.
     StereoEqualiser equaliser;
+#if VELMORA_LANES_AVX
+    bool wideLanes = processorHasAvx();
+#else
+    bool wideLanes = false;
+#endif
     double designedLowHz = 0.0, designedHighHz = 0.0, designedMidHz = 0.0, designedMidDb = 0.0;
     double gainReductionDb = 0.0;
 };

@@ -16,6 +16,30 @@
  #include <emmintrin.h>
 #endif
 
+// Four lanes with AVX on x86-64, in functions compiled for AVX (VELMORA_AVX_TARGET) that run only
+// where the processor has it (processorHasAvx); the rest of the code stays SSE2. By default only
+// with GCC and Clang outside Windows: MinGW's GCC does not keep the stack 32-byte aligned for
+// the AVX registers it spills, and MSVC without /arch:AVX encodes the SSE2 code around the AVX
+// code the legacy way, which costs a state transition on older processors. VELMORA_LANES_AVX=0
+// leaves it out anywhere.
+#ifndef VELMORA_LANES_AVX
+ #if VELMORA_LANES_SSE2 && defined(__x86_64__) && ! defined(_WIN32)
+  #define VELMORA_LANES_AVX 1
+ #else
+  #define VELMORA_LANES_AVX 0
+ #endif
+#endif
+
+#if VELMORA_LANES_AVX
+ #include <immintrin.h>
+ #if defined(_MSC_VER) && ! defined(__clang__)
+  #include <intrin.h>
+  #define VELMORA_AVX_TARGET
+ #else
+  #define VELMORA_AVX_TARGET __attribute__ ((target ("avx")))
+ #endif
+#endif
+
 namespace velmora
 {
 // Double-precision arithmetic on one or two independent lanes, for running the two channels of
@@ -66,7 +90,57 @@ struct Lanes<2>
         return { _mm_and_pd (_mm_cmpnlt_pd (magnitude, _mm_set1_pd (limit)), v) };
     }
 };
-#else
+#endif
+
+#if VELMORA_LANES_AVX
+// Two filter sections of two channels each, or two channels of two sections: the lanes are two
+// pairs, low (lanes 0, 1) and high (lanes 2, 3).
+template <>
+struct Lanes<4>
+{
+    __m256d v;
+
+    VELMORA_AVX_TARGET static Lanes load (const double* p) noexcept { return { _mm256_loadu_pd (p) }; }
+    VELMORA_AVX_TARGET static Lanes broadcast (double x) noexcept { return { _mm256_set1_pd (x) }; }
+    VELMORA_AVX_TARGET void store (double* p) const noexcept { _mm256_storeu_pd (p, v); }
+
+    VELMORA_AVX_TARGET static Lanes join (Lanes<2> low, Lanes<2> high) noexcept
+    {
+        return { _mm256_insertf128_pd (_mm256_castpd128_pd256 (low.v), high.v, 1) };
+    }
+    // The low pair of a, then the low pair of b.
+    VELMORA_AVX_TARGET static Lanes joinLows (Lanes a, Lanes b) noexcept { return { _mm256_permute2f128_pd (a.v, b.v, 0x20) }; }
+    VELMORA_AVX_TARGET Lanes<2> low() const noexcept { return { _mm256_castpd256_pd128 (v) }; }
+    VELMORA_AVX_TARGET Lanes<2> high() const noexcept { return { _mm256_extractf128_pd (v, 1) }; }
+
+    VELMORA_AVX_TARGET friend Lanes operator+ (Lanes a, Lanes b) noexcept { return { _mm256_add_pd (a.v, b.v) }; }
+    VELMORA_AVX_TARGET friend Lanes operator- (Lanes a, Lanes b) noexcept { return { _mm256_sub_pd (a.v, b.v) }; }
+    VELMORA_AVX_TARGET friend Lanes operator* (Lanes a, Lanes b) noexcept { return { _mm256_mul_pd (a.v, b.v) }; }
+
+    // As Lanes<2>::zeroBelow: not-less-than, unordered (NaN) counting as true.
+    VELMORA_AVX_TARGET Lanes zeroBelow (double limit) const noexcept
+    {
+        const __m256d magnitude = _mm256_and_pd (v, _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL)));
+        return { _mm256_and_pd (_mm256_cmp_pd (magnitude, _mm256_set1_pd (limit), _CMP_NLT_US), v) };
+    }
+};
+
+// Whether this processor and its operating system run AVX code.
+inline bool processorHasAvx() noexcept
+{
+ #if defined(_MSC_VER) && ! defined(__clang__)
+    int info[4];
+    __cpuid (info, 1);
+    const bool osSavesState = (info[2] & (1 << 27)) != 0, hasAvx = (info[2] & (1 << 28)) != 0;
+    return osSavesState && hasAvx && (_xgetbv (0) & 6) == 6;
+ #else
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx");
+ #endif
+}
+#endif
+
+#if ! VELMORA_LANES_SSE2
 template <>
 struct Lanes<2>
 {

@@ -3,32 +3,61 @@
 #include "Equaliser.h"
 #include "LaneArithmetic.h"
 
-#include <array>
-
 namespace velmora
 {
-// One filter section for both channels: the coefficients (the same for both) held once per lane
-// so that a pair of lanes loads them in one go, and the signal state of channel 0 in lane 0 and
-// of channel 1 in lane 1. The step is BiquadSection::process, lane by lane.
+// Filter sections of both channels side by side: section k's words sit in lanes 2k (channel 0)
+// and 2k + 1 (channel 1) of every array, so that one section of both channels loads as a pair
+// of lanes and two neighbouring sections as four. The coefficients are the same in both
+// channels' lanes. Each step is BiquadSection::process, lane by lane; `lane` is the first lane
+// of the section (of the first of the two sections, with four lanes). Pairs of lanes are 16-byte
+// aligned; four lanes are loaded unaligned.
+template <int numSections>
 struct alignas (16) SectionLanes
 {
-    double b0[2] { 1.0, 1.0 }, b1[2] {}, b2[2] {}, a1[2] {}, a2[2] {};
-    double s1[2] {}, s2[2] {};
+    static constexpr int numLanes = 2 * numSections;
+    double b0[numLanes], b1[numLanes] {}, b2[numLanes] {}, a1[numLanes] {}, a2[numLanes] {};
+    double s1[numLanes] {}, s2[numLanes] {};
 
-    void setCoefficients (const BiquadSection& design) noexcept;
-    void clearState() noexcept { s1[0] = s1[1] = s2[0] = s2[1] = 0.0; }
+    SectionLanes() noexcept
+    {
+        for (auto& b : b0)
+            b = 1.0;
+    }
+
+    void setCoefficients (int section, const BiquadSection& design) noexcept
+    {
+        for (int lane = 2 * section; lane < 2 * section + 2; ++lane)
+        {
+            b0[lane] = design.b0;
+            b1[lane] = design.b1;
+            b2[lane] = design.b2;
+            a1[lane] = design.a1;
+            a2[lane] = design.a2;
+        }
+    }
+
+    void clearState() noexcept
+    {
+        for (int lane = 0; lane < numLanes; ++lane)
+            s1[lane] = s2[lane] = 0.0;
+    }
+
     // The section as channel c sees it.
-    BiquadSection channel (int c) const noexcept { return { b0[0], b1[0], b2[0], a1[0], a2[0], s1[c], s2[c] }; }
+    BiquadSection channel (int section, int c) const noexcept
+    {
+        const int lane = 2 * section;
+        return { b0[lane], b1[lane], b2[lane], a1[lane], a2[lane], s1[lane + c], s2[lane + c] };
+    }
 
     template <int n>
-    Lanes<n> process (Lanes<n> x) noexcept
+    Lanes<n> process (int lane, Lanes<n> x) noexcept
     {
         using L = Lanes<n>;
-        const L y = L::load (b0) * x + L::load (s1);
-        const L newS1 = L::load (b1) * x - L::load (a1) * y + L::load (s2);
-        const L newS2 = L::load (b2) * x - L::load (a2) * y;
-        newS1.zeroBelow (BiquadSection::flushBelow).store (s1);
-        newS2.zeroBelow (BiquadSection::flushBelow).store (s2);
+        const L y = L::load (b0 + lane) * x + L::load (s1 + lane);
+        const L newS1 = L::load (b1 + lane) * x - L::load (a1 + lane) * y + L::load (s2 + lane);
+        const L newS2 = L::load (b2 + lane) * x - L::load (a2 + lane) * y;
+        newS1.zeroBelow (BiquadSection::flushBelow).store (s1 + lane);
+        newS2.zeroBelow (BiquadSection::flushBelow).store (s2 + lane);
         return y;
     }
 
@@ -37,76 +66,163 @@ struct alignas (16) SectionLanes
     // changes nothing but a -0 into +0, which the flush does anyway, so the word is left out.
     // (x and y are always finite here.)
     template <int n>
-    Lanes<n> processFirstOrder (Lanes<n> x) noexcept
+    Lanes<n> processFirstOrder (int lane, Lanes<n> x) noexcept
     {
         using L = Lanes<n>;
-        const L y = L::load (b0) * x + L::load (s1);
-        (L::load (b1) * x - L::load (a1) * y).zeroBelow (BiquadSection::flushBelow).store (s1);
+        const L y = L::load (b0 + lane) * x + L::load (s1 + lane);
+        (L::load (b1 + lane) * x - L::load (a1 + lane) * y).zeroBelow (BiquadSection::flushBelow).store (s1 + lane);
         return y;
     }
-
-    // Whether the section passes its input through unchanged (up to the sign of a zero) and
-    // keeps its state at +0: b0 is 1, b1 equals a1 and b2 equals a2 (the mid bell at 0 dB), and
-    // both state words are +0. It then stays so for as long as its coefficients do.
-    bool isPassingThrough() const noexcept;
 
     // The same step for a second-order cut section, whose design makes b2 equal to b0: the
     // product b0 x serves for both, which is the same number as b2 x.
     template <int n>
-    Lanes<n> processCut (Lanes<n> x) noexcept
+    Lanes<n> processCut (int lane, Lanes<n> x) noexcept
     {
         using L = Lanes<n>;
-        const L b0x = L::load (b0) * x;
-        const L y = b0x + L::load (s1);
-        const L newS1 = L::load (b1) * x - L::load (a1) * y + L::load (s2);
-        const L newS2 = b0x - L::load (a2) * y;
-        newS1.zeroBelow (BiquadSection::flushBelow).store (s1);
-        newS2.zeroBelow (BiquadSection::flushBelow).store (s2);
+        const L b0x = L::load (b0 + lane) * x;
+        const L y = b0x + L::load (s1 + lane);
+        const L newS1 = L::load (b1 + lane) * x - L::load (a1 + lane) * y + L::load (s2 + lane);
+        const L newS2 = b0x - L::load (a2 + lane) * y;
+        newS1.zeroBelow (BiquadSection::flushBelow).store (s1 + lane);
+        newS2.zeroBelow (BiquadSection::flushBelow).store (s2 + lane);
         return y;
     }
+
+#if VELMORA_LANES_AVX
+    // processCut on two neighbouring sections at once (four lanes), with their state words held
+    // by the caller.
+    VELMORA_AVX_TARGET Lanes<4> processCutPair (int lane, Lanes<4> x, Lanes<4>& state1, Lanes<4>& state2) const noexcept
+    {
+        using L = Lanes<4>;
+        const L b0x = L::load (b0 + lane) * x;
+        const L y = b0x + state1;
+        state1 = (L::load (b1 + lane) * x - L::load (a1 + lane) * y + state2).zeroBelow (BiquadSection::flushBelow);
+        state2 = (b0x - L::load (a2 + lane) * y).zeroBelow (BiquadSection::flushBelow);
+        return y;
+    }
+
+    // process and processFirstOrder on two lanes, with the state words held by the caller.
+    Lanes<2> process (int lane, Lanes<2> x, Lanes<2>& state1, Lanes<2>& state2) const noexcept
+    {
+        using L = Lanes<2>;
+        const L y = L::load (b0 + lane) * x + state1;
+        const L newS1 = L::load (b1 + lane) * x - L::load (a1 + lane) * y + state2;
+        state2 = (L::load (b2 + lane) * x - L::load (a2 + lane) * y).zeroBelow (BiquadSection::flushBelow);
+        state1 = newS1.zeroBelow (BiquadSection::flushBelow);
+        return y;
+    }
+
+    Lanes<2> processFirstOrder (int lane, Lanes<2> x, Lanes<2>& state1) const noexcept
+    {
+        using L = Lanes<2>;
+        const L y = L::load (b0 + lane) * x + state1;
+        state1 = (L::load (b1 + lane) * x - L::load (a1 + lane) * y).zeroBelow (BiquadSection::flushBelow);
+        return y;
+    }
+#endif
+
+    // Whether a section passes its input through unchanged (up to the sign of a zero) and
+    // keeps its state at +0: b0 is 1, b1 equals a1 and b2 equals a2 (the mid bell at 0 dB), and
+    // both state words are +0. It then stays so for as long as its coefficients do.
+    bool isPassingThrough (int section) const noexcept
+    {
+        for (int lane = 2 * section; lane < 2 * section + 2; ++lane)
+            if (! (b0[lane] == 1.0 && b1[lane] == a1[lane] && b2[lane] == a2[lane] && isPositiveZero (s1[lane])
+                   && isPositiveZero (s2[lane])))
+                return false;
+        return true;
+    }
+
+private:
+    static bool isPositiveZero (double x) noexcept { return x == 0.0 && ! std::signbit (x); }
 };
 
 // The five slope variants of a cut filter for both channels: only the sections each variant
-// uses, variant after variant (1 + 1 + 2 + 3 + 4).
+// uses (1 + 1 + 2 + 3 + 4), placed so that sections which run side by side on the same
+// frame are neighbours: the first sections of the 48 and 36 dB/oct variants, of the 24 and
+// 12 dB/oct variants, the second and the third sections of the 48 and 36 dB/oct variants, the
+// last sections of the 48 and 24 dB/oct variants, and the first-order section on its own.
 struct CutBankLanes
 {
     static constexpr int numSections = 11;
-    std::array<SectionLanes, numSections> sections {};
+    SectionLanes<numSections> sections;
 
-    static constexpr int firstSection (int variant) noexcept { return variant <= 1 ? variant : variant * (variant - 1) / 2 + 1; }
+    // The section slot of section i of variant v.
+    static int slot (int variant, int section) noexcept
+    {
+        static constexpr int slots[numSlopeVariants][maxSectionsPerVariant] = {
+            { 10 }, { 3 }, { 2, 9 }, { 1, 5, 7 }, { 0, 4, 6, 8 }
+        };
+        return slots[variant][section];
+    }
 
     void setCoefficients (const CutFilterBank& design) noexcept;
-    void clearState() noexcept;
+    void clearState() noexcept { sections.clearState(); }
     CutFilterBank channel (int c) const noexcept;
 
     // Runs x through every variant; out[v] is variant v's output.
     template <int n>
     void run (Lanes<n> x, Lanes<n>* out) noexcept
     {
-        out[0] = sections[0].processFirstOrder (x);
-        out[1] = sections[1].processCut (x);
-
-        auto y = sections[2].processCut (x);
-        out[2] = sections[3].processCut (y);
-
-        y = sections[4].processCut (x);
-        y = sections[5].processCut (y);
-        out[3] = sections[6].processCut (y);
-
-        y = sections[7].processCut (x);
-        y = sections[8].processCut (y);
-        y = sections[9].processCut (y);
-        out[4] = sections[10].processCut (y);
+        auto& s = sections;
+        out[0] = s.processFirstOrder (2 * 10, x);
+        out[1] = s.processCut (2 * 3, x);
+        out[2] = s.processCut (2 * 9, s.processCut (2 * 2, x));
+        out[3] = s.processCut (2 * 7, s.processCut (2 * 5, s.processCut (2 * 1, x)));
+        out[4] = s.processCut (2 * 8, s.processCut (2 * 6, s.processCut (2 * 4, s.processCut (2 * 0, x))));
     }
 
-    // Runs x through every variant and returns the weighted sum of their outputs, the sum
-    // starting from 0 and taking the variants in order.
+#if VELMORA_LANES_AVX
+    // run for both channels over a stretch of frames, the neighbouring sections two at a time
+    // (four lanes) and every state word held in registers meanwhile: frame i's input is in[i],
+    // and take (i, out) receives its variants' outputs.
+    template <class Take>
+    VELMORA_AVX_TARGET void runPairs (const double (*in)[2], int length, Take&& take) noexcept
+    {
+        using L = Lanes<4>;
+        auto& s = sections;
+        // The state of the sections paired as in run (lanes 0, 4, 8, 12 and 16) and of the
+        // first-order section (lane 20).
+        L first43s1 = L::load (s.s1), first43s2 = L::load (s.s2);
+        L first21s1 = L::load (s.s1 + 4), first21s2 = L::load (s.s2 + 4);
+        L second43s1 = L::load (s.s1 + 8), second43s2 = L::load (s.s2 + 8);
+        L third43s1 = L::load (s.s1 + 12), third43s2 = L::load (s.s2 + 12);
+        L last42s1 = L::load (s.s1 + 16), last42s2 = L::load (s.s2 + 16);
+        auto firstOrderS1 = Lanes<2>::load (s.s1 + 20);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto x = Lanes<2>::load (in[i]);
+            const L xx = L::join (x, x);
+            Lanes<2> out[numSlopeVariants];
+            out[0] = s.processFirstOrder (20, x, firstOrderS1);
+            const L first43 = s.processCutPair (0, xx, first43s1, first43s2);
+            const L first21 = s.processCutPair (4, xx, first21s1, first21s2);
+            out[1] = first21.high();
+            const L second43 = s.processCutPair (8, first43, second43s1, second43s2);
+            const L third43 = s.processCutPair (12, second43, third43s1, third43s2);
+            out[3] = third43.high();
+            const L last42 = s.processCutPair (16, L::joinLows (third43, first21), last42s1, last42s2);
+            out[4] = last42.low();
+            out[2] = last42.high();
+            take (i, out);
+        }
+
+        first43s1.store (s.s1), first43s2.store (s.s2);
+        first21s1.store (s.s1 + 4), first21s2.store (s.s2 + 4);
+        second43s1.store (s.s1 + 8), second43s2.store (s.s2 + 8);
+        third43s1.store (s.s1 + 12), third43s2.store (s.s2 + 12);
+        last42s1.store (s.s1 + 16), last42s2.store (s.s2 + 16);
+        firstOrderS1.store (s.s1 + 20);
+    }
+#endif
+
+    // The weighted sum of the variants' outputs, starting from 0 and taking them in order.
     template <int n>
-    Lanes<n> process (Lanes<n> x, const double* weights) noexcept
+    static Lanes<n> mix (const Lanes<n>* out, const double* weights) noexcept
     {
         using L = Lanes<n>;
-        L out[numSlopeVariants];
-        run (x, out);
         L sum = L::broadcast (0.0) + L::broadcast (weights[0]) * out[0];
         for (int v = 1; v < numSlopeVariants; ++v)
             sum = sum + L::broadcast (weights[v]) * out[v];
@@ -115,23 +231,29 @@ struct CutBankLanes
 
     // The same sum when every weight but that of `heard` is exactly 0: each other term is then
     // a zero, and adding a zero to the sum changes nothing (the sum, starting from 0 + the
-    // first term, is never -0), so the sum is 0 + weight x out[heard]. Every variant still runs.
+    // first term, is never -0), so the sum is 0 + weight x out[heard].
     template <int n>
-    Lanes<n> process (Lanes<n> x, int heard, Lanes<n> weight) noexcept
+    static Lanes<n> mix (const Lanes<n>* out, int heard, Lanes<n> weight) noexcept
     {
-        Lanes<n> out[numSlopeVariants];
-        run (x, out);
         return Lanes<n>::broadcast (0.0) + weight * out[heard];
     }
 };
 
 // The equaliser of both channels (low cut, mid bell, high cut), run one or two lanes at a time:
 // lane 0 is channel 0, lane 1 channel 1. With one lane, channel 1's state is left as it is.
+// Every slope variant runs on every frame; the weights pick what is heard, either one weight per
+// variant or, at rest, the one variant heard in each bank and its weight.
 struct StereoEqualiser
 {
     CutBankLanes lowCut;  // high-pass
-    SectionLanes bell;
+    SectionLanes<1> bell;
     CutBankLanes highCut; // low-pass
+
+    struct RestingWeights
+    {
+        int lowHeard, highHeard;
+        double low, high;
+    };
 
     void clearState() noexcept
     {
@@ -140,27 +262,44 @@ struct StereoEqualiser
         highCut.clearState();
     }
 
-    ChannelFilters channel (int c) const noexcept { return { lowCut.channel (c), highCut.channel (c), bell.channel (c) }; }
-
+    ChannelFilters channel (int c) const noexcept { return { lowCut.channel (c), highCut.channel (c), bell.channel (0, c) }; }
 
     // Set by whoever changes the bell's coefficients or state (see SectionLanes::isPassingThrough):
     // while true, the bell's step is x + 0, its state staying +0.
     bool bellPassesThrough = false;
 
-    template <int n>
-    Lanes<n> process (Lanes<n> x, const double* lowWeights, const double* highWeights) noexcept
+    template <int n, class Weights>
+    Lanes<n> process (Lanes<n> x, const Weights& weights) noexcept
     {
-        const auto low = lowCut.process (x, lowWeights);
-        return highCut.process (processBell (low), highWeights);
+        Lanes<n> out[numSlopeVariants];
+        lowCut.run (x, out);
+        const auto low = mixLow (out, weights);
+        highCut.run (processBell (low), out);
+        return mixHigh (out, weights);
     }
 
-    // With one slope variant heard in each bank (see CutBankLanes::process).
-    template <int n>
-    Lanes<n> process (Lanes<n> x, int lowHeard, Lanes<n> lowWeight, int highHeard, Lanes<n> highWeight) noexcept
+#if VELMORA_LANES_AVX
+    // A stretch of frames of both channels, in[i] through the equaliser into out[i], the cut
+    // filters' sections two at a time (four lanes) and every state word held in registers over
+    // the stretch; weightsAt (i) gives frame i's weights.
+    template <class WeightsAt>
+    VELMORA_AVX_TARGET void processPairs (const double (*in)[2], double (*out)[2], int length,
+                                          const WeightsAt& weightsAt) noexcept
     {
-        const auto low = lowCut.process (x, lowHeard, lowWeight);
-        return highCut.process (processBell (low), highHeard, highWeight);
+        using L = Lanes<2>;
+        auto bellS1 = L::load (bell.s1), bellS2 = L::load (bell.s2);
+        lowCut.runPairs (in, length, [&] (int i, const L* variants)
+        {
+            const L low = mixLow (variants, weightsAt (i));
+            // The pass-through bell: 1 x + 0, its state words staying +0.
+            (bellPassesThrough ? low + L::broadcast (0.0) : bell.process (0, low, bellS1, bellS2)).store (out[i]);
+        });
+        bellS1.store (bell.s1);
+        bellS2.store (bell.s2);
+
+        highCut.runPairs (out, length, [&] (int i, const L* variants) { mixHigh (variants, weightsAt (i)).store (out[i]); });
     }
+#endif
 
 private:
     template <int n>
@@ -169,7 +308,24 @@ private:
         // 1 x + 0, and the state words stay +0 (b1 x - a1 x and b2 x - a2 x are zeros).
         if (bellPassesThrough)
             return x + Lanes<n>::broadcast (0.0);
-        return bell.process (x);
+        return bell.process (0, x);
+    }
+
+    // Weights given per variant, low cut then high cut.
+    template <int n>
+    static Lanes<n> mixLow (const Lanes<n>* out, const double* w) noexcept { return CutBankLanes::mix (out, w); }
+    template <int n>
+    static Lanes<n> mixHigh (const Lanes<n>* out, const double* w) noexcept { return CutBankLanes::mix (out, w + numSlopeVariants); }
+
+    template <int n>
+    static Lanes<n> mixLow (const Lanes<n>* out, const RestingWeights& w) noexcept
+    {
+        return CutBankLanes::mix (out, w.lowHeard, Lanes<n>::broadcast (w.low));
+    }
+    template <int n>
+    static Lanes<n> mixHigh (const Lanes<n>* out, const RestingWeights& w) noexcept
+    {
+        return CutBankLanes::mix (out, w.highHeard, Lanes<n>::broadcast (w.high));
     }
 };
 } // namespace velmora

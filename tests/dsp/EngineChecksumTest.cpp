@@ -85,8 +85,9 @@ struct Case
     const char* checksum;
 };
 
-// The stretches of RenderPlan: a 1 s hold, or with denormals flushed a 15 s hold.
-std::string render (const Case& c)
+// The stretches of RenderPlan: a 1 s hold, or with denormals flushed a 15 s hold. Stereo runs
+// the cut filters' sections two at a time where the processor allows, unless wideLanes is false.
+std::string render (const Case& c, bool wideLanes)
 {
     std::optional<juce::ScopedNoDenormals> noDenormals;
     if (c.flushDenormals)
@@ -103,6 +104,7 @@ std::string render (const Case& c)
     std::vector<float> captured (TunerCapture::capacity);
 
     ChainEngine engine;
+    engine.useWideLanes (wideLanes);
     double rate = c.rate;
     const auto prepare = [&] (double newRate)
     {
@@ -201,9 +203,10 @@ TEST (EngineChecksum, OutputAndDoublePrecisionStateStayBitIdentical)
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        EXPECT_EQ (render (c), c.checksum);
-    }
+        for (const bool wideLanes : { true, false })
+        {
+            SCOPED_TRACE (std::string (c.name) + (wideLanes ? "" : ", two lanes only"));
+            EXPECT_EQ (render (c, wideLanes), c.checksum);
+        }
 }
 } // namespace

@@ -99,10 +99,12 @@ struct Render
     long long capturedValues = 0;
 };
 
-// About 19 s of audio in the stretches of RenderPlan, with a 15 s hold.
-Render render (const Case& c)
+// About 19 s of audio in the stretches of RenderPlan, with a 15 s hold. wideLanes false keeps
+// the engine's equaliser to two lanes on any processor.
+Render render (const Case& c, bool wideLanes)
 {
     VelmoraProcessor p;
+    p.engine.useWideLanes (wideLanes);
     if (c.mono)
     {
         juce::AudioProcessor::BusesLayout mono;
@@ -212,12 +214,13 @@ TEST (RenderChecksum, AudioMetersAndCaptureStayBitIdenticalUnderBusyAutomation)
     };
 
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        const auto r = render (c);
-        EXPECT_GT (r.capturedValues, 0);
-        EXPECT_EQ (r.audio.hex(), c.audioChecksum) << r.frames << " frames";
-        EXPECT_EQ (r.capture.hex(), c.captureChecksum) << r.capturedValues << " capture values";
-    }
+        for (const bool wideLanes : { true, false })
+        {
+            SCOPED_TRACE (std::string (c.name) + (wideLanes ? "" : ", two lanes only"));
+            const auto r = render (c, wideLanes);
+            EXPECT_GT (r.capturedValues, 0);
+            EXPECT_EQ (r.audio.hex(), c.audioChecksum) << r.frames << " frames";
+            EXPECT_EQ (r.capture.hex(), c.captureChecksum) << r.capturedValues << " capture values";
+        }
 }
 } // namespace
