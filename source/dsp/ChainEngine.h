@@ -72,13 +72,12 @@ private:
         const double (*gated)[2];
         const double (*rows)[rowLength];
     };
-    // The equaliser, output level and mute over a stretch; the weights are either per frame
-    // (a row's slope weights) or the block's resting weights.
+    // The equaliser, output level and mute over a stretch. The slope weights are the block's
+    // resting ones (StereoEqualiser::RestingWeights) or, given FrameWeights, each row's own.
     struct FrameWeights
     {
     };
-    // Frame i's slope weights, as the equaliser takes them over a stretch: those of its row, or
-    // the block's resting ones.
+    // Frame i's slope weights for the four-lane equaliser, which takes a whole stretch at once.
     struct RowWeights
     {
         const double (*rows)[rowLength];
@@ -129,7 +128,7 @@ private:
     static_assert (rowLength == muteGain + 1 + (muteGain + 1) % 2);
     OnePoleSmootherBank<numSmoothed + numSmoothed % 2> smoothers;
 
-    // Both channels' filter sections, channel c in lane c; the coefficients are shared.
+    // Both channels' filter sections side by side (see SectionLanes); the coefficients are shared.
     StereoEqualiser equaliser;
 #if VELMORA_LANES_AVX
     bool wideLanes = processorHasAvx();
