@@ -235,19 +235,10 @@ void ChainEngine::processFrames (const Block& block, float& inputPeak, float& ou
         if constexpr (numChannels > 0)
         {
             const Stretch stretch { channels, start, length, gated, rows };
-            const auto equaliseWith = [&] (const auto& weights)
-            {
-#if VELMORA_LANES_AVX
-                if constexpr (numChannels == 2)
-                    if (wideLanes)
-                        return equalisePairs (stretch, weights, outPeak);
-#endif
-                equalise<numChannels> (stretch, weights, outPeak);
-            };
             if constexpr (slopesAtRest)
-                equaliseWith (resting);
+                equalise<numChannels> (stretch, resting, outPeak);
             else
-                equaliseWith (FrameWeights {});
+                equalise<numChannels> (stretch, FrameWeights {}, outPeak);
         }
 
         start += length;
@@ -264,41 +255,27 @@ void ChainEngine::processFrames (const Block& block, float& inputPeak, float& ou
 template <int numChannels, class Weights>
 void ChainEngine::equalise (const Stretch& stretch, const Weights& weights, float& outPeak) noexcept
 {
+    alignas (16) double equalised[coefficientRefreshInterval][2];
+    const auto run = [&] (const auto& weightsAt)
+    {
+#if VELMORA_LANES_AVX
+        if constexpr (numChannels == 2)
+            if (wideLanes)
+                return equaliser.processPairs (stretch.gated, equalised, stretch.length, weightsAt);
+#endif
+        equaliser.process<numChannels> (stretch.gated, equalised, stretch.length, weightsAt);
+    };
+    if constexpr (std::is_same_v<Weights, FrameWeights>)
+        run (RowWeights { stretch.rows });
+    else
+        run (BlockWeights { weights });
+
     using L = Lanes<numChannels>;
     float peak = outPeak; // a local: the channel writes cannot alias it
     for (int i = 0; i < stretch.length; ++i)
-    {
-        const L g = L::load (stretch.gated[i]);
-        L e;
-        if constexpr (std::is_same_v<Weights, FrameWeights>)
-            e = equaliser.process (g, stretch.rows[i] + lowSlopeWeights);
-        else
-            e = equaliser.process (g, weights);
-        writeFrame (stretch, i, g, e, peak);
-    }
-    outPeak = peak;
-}
-
-#if VELMORA_LANES_AVX
-template <class Weights>
-VELMORA_AVX_TARGET void ChainEngine::equalisePairs (const Stretch& stretch, const Weights& weights, float& outPeak) noexcept
-{
-    using L = Lanes<2>;
-    float peak = outPeak; // a local: the channel writes cannot alias it
-    alignas (16) double equalised[coefficientRefreshInterval][2];
-    if constexpr (std::is_same_v<Weights, FrameWeights>)
-        equaliser.processPairs (stretch.gated, equalised, stretch.length, RowWeights { stretch.rows });
-    else
-        equaliser.processPairs (stretch.gated, equalised, stretch.length, BlockWeights { weights });
-
-    for (int i = 0; i < stretch.length; ++i)
         writeFrame (stretch, i, L::load (stretch.gated[i]), L::load (equalised[i]), peak);
     outPeak = peak;
- #if defined(_MSC_VER) && ! defined(__clang__)
-    _mm256_zeroupper(); // the caller's SSE code runs on
- #endif
 }
-#endif
 
 template <int numChannels>
 void ChainEngine::writeFrame (const Stretch& stretch, int i, Lanes<numChannels> g, Lanes<numChannels> e,

@@ -77,7 +77,7 @@ private:
     struct FrameWeights
     {
     };
-    // Frame i's slope weights for the four-lane equaliser, which takes a whole stretch at once.
+    // Frame i's slope weights, as the equaliser takes them with a whole stretch.
     struct RowWeights
     {
         const double (*rows)[rowLength];
@@ -90,10 +90,6 @@ private:
     };
     template <int numChannels, class Weights>
     void equalise (const Stretch& stretch, const Weights& weights, float& outputPeak) noexcept;
-#if VELMORA_LANES_AVX
-    template <class Weights>
-    VELMORA_AVX_TARGET void equalisePairs (const Stretch& stretch, const Weights& weights, float& outputPeak) noexcept;
-#endif
     // One frame's output: the equaliser output e blended with the gated g, output gain and mute.
     template <int numChannels>
     void writeFrame (const Stretch& stretch, int i, Lanes<numChannels> g, Lanes<numChannels> e, float& outputPeak) noexcept;

@@ -49,15 +49,16 @@ struct alignas (16) SectionLanes
         return { b0[lane], b1[lane], b2[lane], a1[lane], a2[lane], s1[lane + c], s2[lane + c] };
     }
 
+    // The step of the section at `lane` on one or two lanes, its state words held by the caller
+    // (loaded from s1 and s2 before a stretch of frames and stored back after it).
     template <int n>
-    Lanes<n> process (int lane, Lanes<n> x) noexcept
+    Lanes<n> process (int lane, Lanes<n> x, Lanes<n>& state1, Lanes<n>& state2) const noexcept
     {
         using L = Lanes<n>;
-        const L y = L::load (b0 + lane) * x + L::load (s1 + lane);
-        const L newS1 = L::load (b1 + lane) * x - L::load (a1 + lane) * y + L::load (s2 + lane);
-        const L newS2 = L::load (b2 + lane) * x - L::load (a2 + lane) * y;
-        newS1.zeroBelow (BiquadSection::flushBelow).store (s1 + lane);
-        newS2.zeroBelow (BiquadSection::flushBelow).store (s2 + lane);
+        const L y = L::load (b0 + lane) * x + state1;
+        const L newS1 = L::load (b1 + lane) * x - L::load (a1 + lane) * y + state2;
+        state2 = (L::load (b2 + lane) * x - L::load (a2 + lane) * y).zeroBelow (BiquadSection::flushBelow);
+        state1 = newS1.zeroBelow (BiquadSection::flushBelow);
         return y;
     }
 
@@ -66,35 +67,20 @@ struct alignas (16) SectionLanes
     // changes nothing but a -0 into +0, which the flush does anyway, so the word is left out.
     // (x and y are always finite here.)
     template <int n>
-    Lanes<n> processFirstOrder (int lane, Lanes<n> x) noexcept
+    Lanes<n> processFirstOrder (int lane, Lanes<n> x, Lanes<n>& state1) const noexcept
     {
         using L = Lanes<n>;
-        const L y = L::load (b0 + lane) * x + L::load (s1 + lane);
-        (L::load (b1 + lane) * x - L::load (a1 + lane) * y).zeroBelow (BiquadSection::flushBelow).store (s1 + lane);
+        const L y = L::load (b0 + lane) * x + state1;
+        state1 = (L::load (b1 + lane) * x - L::load (a1 + lane) * y).zeroBelow (BiquadSection::flushBelow);
         return y;
     }
 
     // The same step for a second-order cut section, whose design makes b2 equal to b0: the
     // product b0 x serves for both, which is the same number as b2 x.
     template <int n>
-    Lanes<n> processCut (int lane, Lanes<n> x) noexcept
+    Lanes<n> processCut (int lane, Lanes<n> x, Lanes<n>& state1, Lanes<n>& state2) const noexcept
     {
         using L = Lanes<n>;
-        const L b0x = L::load (b0 + lane) * x;
-        const L y = b0x + L::load (s1 + lane);
-        const L newS1 = L::load (b1 + lane) * x - L::load (a1 + lane) * y + L::load (s2 + lane);
-        const L newS2 = b0x - L::load (a2 + lane) * y;
-        newS1.zeroBelow (BiquadSection::flushBelow).store (s1 + lane);
-        newS2.zeroBelow (BiquadSection::flushBelow).store (s2 + lane);
-        return y;
-    }
-
-#if VELMORA_LANES_AVX
-    // processCut on two neighbouring sections at once (four lanes), with their state words held
-    // by the caller.
-    VELMORA_AVX_TARGET Lanes<4> processCutPair (int lane, Lanes<4> x, Lanes<4>& state1, Lanes<4>& state2) const noexcept
-    {
-        using L = Lanes<4>;
         const L b0x = L::load (b0 + lane) * x;
         const L y = b0x + state1;
         state1 = (L::load (b1 + lane) * x - L::load (a1 + lane) * y + state2).zeroBelow (BiquadSection::flushBelow);
@@ -102,22 +88,15 @@ struct alignas (16) SectionLanes
         return y;
     }
 
-    // process and processFirstOrder on two lanes, with the state words held by the caller.
-    Lanes<2> process (int lane, Lanes<2> x, Lanes<2>& state1, Lanes<2>& state2) const noexcept
+#if VELMORA_LANES_AVX
+    // processCut on two neighbouring sections at once (four lanes).
+    VELMORA_AVX_TARGET Lanes<4> processCutPair (int lane, Lanes<4> x, Lanes<4>& state1, Lanes<4>& state2) const noexcept
     {
-        using L = Lanes<2>;
-        const L y = L::load (b0 + lane) * x + state1;
-        const L newS1 = L::load (b1 + lane) * x - L::load (a1 + lane) * y + state2;
-        state2 = (L::load (b2 + lane) * x - L::load (a2 + lane) * y).zeroBelow (BiquadSection::flushBelow);
-        state1 = newS1.zeroBelow (BiquadSection::flushBelow);
-        return y;
-    }
-
-    Lanes<2> processFirstOrder (int lane, Lanes<2> x, Lanes<2>& state1) const noexcept
-    {
-        using L = Lanes<2>;
-        const L y = L::load (b0 + lane) * x + state1;
-        state1 = (L::load (b1 + lane) * x - L::load (a1 + lane) * y).zeroBelow (BiquadSection::flushBelow);
+        using L = Lanes<4>;
+        const L b0x = L::load (b0 + lane) * x;
+        const L y = b0x + state1;
+        state1 = (L::load (b1 + lane) * x - L::load (a1 + lane) * y + state2).zeroBelow (BiquadSection::flushBelow);
+        state2 = (b0x - L::load (a2 + lane) * y).zeroBelow (BiquadSection::flushBelow);
         return y;
     }
 #endif
@@ -161,22 +140,47 @@ struct CutBankLanes
     void clearState() noexcept { sections.clearState(); }
     CutFilterBank channel (int c) const noexcept;
 
-    // Runs x through every variant; out[v] is variant v's output.
-    template <int n>
-    void run (Lanes<n> x, Lanes<n>* out) noexcept
+    // Runs a stretch of frames through every variant, on one lane (channel 0, channel 1's state
+    // left as it is) or two, every state word held in locals meanwhile: frame i's input is in[i],
+    // and take (i, out) receives its variants' outputs.
+    template <int n, class Take>
+    void run (const double (*in)[2], int length, Take&& take) noexcept
     {
+        using L = Lanes<n>;
         auto& s = sections;
-        out[0] = s.processFirstOrder (2 * 10, x);
-        out[1] = s.processCut (2 * 3, x);
-        out[2] = s.processCut (2 * 9, s.processCut (2 * 2, x));
-        out[3] = s.processCut (2 * 7, s.processCut (2 * 5, s.processCut (2 * 1, x)));
-        out[4] = s.processCut (2 * 8, s.processCut (2 * 6, s.processCut (2 * 4, s.processCut (2 * 0, x))));
+        L s1[numSections], s2[numSections];
+        for (int k = 0; k < numSections; ++k)
+        {
+            s1[k] = L::load (s.s1 + 2 * k);
+            s2[k] = L::load (s.s2 + 2 * k);
+        }
+
+        for (int i = 0; i < length; ++i)
+        {
+            const L x = L::load (in[i]);
+            L out[numSlopeVariants];
+            out[0] = s.processFirstOrder (2 * 10, x, s1[10]);
+            out[1] = s.processCut (2 * 3, x, s1[3], s2[3]);
+            out[2] = s.processCut (2 * 9, s.processCut (2 * 2, x, s1[2], s2[2]), s1[9], s2[9]);
+            auto y = s.processCut (2 * 1, x, s1[1], s2[1]);
+            y = s.processCut (2 * 5, y, s1[5], s2[5]);
+            out[3] = s.processCut (2 * 7, y, s1[7], s2[7]);
+            y = s.processCut (2 * 0, x, s1[0], s2[0]);
+            y = s.processCut (2 * 4, y, s1[4], s2[4]);
+            y = s.processCut (2 * 6, y, s1[6], s2[6]);
+            out[4] = s.processCut (2 * 8, y, s1[8], s2[8]);
+            take (i, out);
+        }
+
+        for (int k = 0; k < numSections; ++k)
+        {
+            s1[k].store (s.s1 + 2 * k);
+            s2[k].store (s.s2 + 2 * k);
+        }
     }
 
 #if VELMORA_LANES_AVX
-    // run for both channels over a stretch of frames, the neighbouring sections two at a time
-    // (four lanes) and every state word held in registers meanwhile: frame i's input is in[i],
-    // and take (i, out) receives its variants' outputs.
+    // run on both channels, the neighbouring sections two at a time (four lanes).
     template <class Take>
     VELMORA_AVX_TARGET void runPairs (const double (*in)[2], int length, Take&& take) noexcept
     {
@@ -239,10 +243,9 @@ struct CutBankLanes
     }
 };
 
-// The equaliser of both channels (low cut, mid bell, high cut), run one or two lanes at a time:
-// lane 0 is channel 0, lane 1 channel 1. With one lane, channel 1's state is left as it is.
-// Every slope variant runs on every frame; the weights pick what is heard, either one weight per
-// variant or, at rest, the one variant heard in each bank and its weight.
+// The equaliser of both channels (low cut, mid bell, high cut), run a stretch of frames at a
+// time. Every slope variant runs on every frame; the weights pick what is heard, either one
+// weight per variant or, at rest, the one variant heard in each bank and its weight.
 struct StereoEqualiser
 {
     CutBankLanes lowCut;  // high-pass
@@ -268,20 +271,26 @@ struct StereoEqualiser
     // while true, the bell's step is x + 0, its state staying +0.
     bool bellPassesThrough = false;
 
-    template <int n, class Weights>
-    Lanes<n> process (Lanes<n> x, const Weights& weights) noexcept
+    // A stretch of frames, in[i] through the equaliser into out[i], on one lane (channel 0,
+    // channel 1's state left as it is) or two, every state word held in locals over the stretch;
+    // weightsAt (i) gives frame i's weights.
+    template <int n, class WeightsAt>
+    void process (const double (*in)[2], double (*out)[2], int length, const WeightsAt& weightsAt) noexcept
     {
-        Lanes<n> out[numSlopeVariants];
-        lowCut.run (x, out);
-        const auto low = mixLow (out, weights);
-        highCut.run (processBell (low), out);
-        return mixHigh (out, weights);
+        using L = Lanes<n>;
+        auto bellS1 = L::load (bell.s1), bellS2 = L::load (bell.s2);
+        lowCut.run<n> (in, length, [&] (int i, const L* variants)
+        {
+            processBell (mixLow (variants, weightsAt (i)), bellS1, bellS2).store (out[i]);
+        });
+        bellS1.store (bell.s1);
+        bellS2.store (bell.s2);
+
+        highCut.run<n> (out, length, [&] (int i, const L* variants) { mixHigh (variants, weightsAt (i)).store (out[i]); });
     }
 
 #if VELMORA_LANES_AVX
-    // A stretch of frames of both channels, in[i] through the equaliser into out[i], the cut
-    // filters' sections two at a time (four lanes) and every state word held in registers over
-    // the stretch; weightsAt (i) gives frame i's weights.
+    // The same on both channels, the cut filters' sections two at a time (four lanes).
     template <class WeightsAt>
     VELMORA_AVX_TARGET void processPairs (const double (*in)[2], double (*out)[2], int length,
                                           const WeightsAt& weightsAt) noexcept
@@ -290,25 +299,26 @@ struct StereoEqualiser
         auto bellS1 = L::load (bell.s1), bellS2 = L::load (bell.s2);
         lowCut.runPairs (in, length, [&] (int i, const L* variants)
         {
-            const L low = mixLow (variants, weightsAt (i));
-            // The pass-through bell: 1 x + 0, its state words staying +0.
-            (bellPassesThrough ? low + L::broadcast (0.0) : bell.process (0, low, bellS1, bellS2)).store (out[i]);
+            processBell (mixLow (variants, weightsAt (i)), bellS1, bellS2).store (out[i]);
         });
         bellS1.store (bell.s1);
         bellS2.store (bell.s2);
 
         highCut.runPairs (out, length, [&] (int i, const L* variants) { mixHigh (variants, weightsAt (i)).store (out[i]); });
+ #if defined(_MSC_VER) && ! defined(__clang__)
+        _mm256_zeroupper(); // the caller's SSE code runs on
+ #endif
     }
 #endif
 
 private:
     template <int n>
-    Lanes<n> processBell (Lanes<n> x) noexcept
+    Lanes<n> processBell (Lanes<n> x, Lanes<n>& state1, Lanes<n>& state2) const noexcept
     {
         // 1 x + 0, and the state words stay +0 (b1 x - a1 x and b2 x - a2 x are zeros).
         if (bellPassesThrough)
             return x + Lanes<n>::broadcast (0.0);
-        return bell.process (0, x);
+        return bell.process (0, x, state1, state2);
     }
 
     // Weights given per variant, low cut then high cut.
