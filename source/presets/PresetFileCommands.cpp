@@ -17,13 +17,14 @@ const char* const PresetManager::Reasons::deleteFailed = "Could not delete this 
 
 namespace
 {
-bool isNameListed (const juce::File& folder, const juce::String& name)
+// The first listed preset whose name equals the name without regard to letter case, or File().
+juce::File findListedPreset (const juce::File& folder, const juce::String& name)
 {
     for (const auto& file : listPresetFiles (folder))
         if (file.getFileNameWithoutExtension().equalsIgnoreCase (name))
-            return true;
+            return file;
 
-    return false;
+    return {};
 }
 } // namespace
 
@@ -36,14 +37,8 @@ juce::Result PresetManager::chooseSaveTarget (const juce::File& folder, const ju
     if (target == juce::File())
         return juce::Result::fail (Reasons::saveNameRefused);
 
-    for (const auto& file : listPresetFiles (folder))
-    {
-        if (file.getFileNameWithoutExtension().equalsIgnoreCase (name))
-        {
-            target = file;
-            break;
-        }
-    }
+    if (const auto listed = findListedPreset (folder, name); listed != juce::File())
+        target = listed;
 
     return juce::Result::ok();
 }
@@ -64,7 +59,7 @@ juce::Result PresetManager::checkNewName (const juce::File& file, const juce::St
 
     // A name differing only in letter case counts as taken, the preset's own included. Moving
     // would also replace whatever holds the target path, so an unlisted entry there counts too.
-    if (isNameListed (folder, name) || target.exists())
+    if (findListedPreset (folder, name) != juce::File() || target.exists())
         return juce::Result::fail (Reasons::nameInUse);
 
     return juce::Result::ok();
