@@ -1,11 +1,11 @@
 #include "TuningPlot.h"
 
+#include "FileReplacement.h"
 #include "NoteTracker.h"
 #include "ReportWriters.h"
 
 #include "compat/JuceCompat.h"
 #include "editor/Palette.h"
-#include "presets/StoredFiles.h"
 #include "tuner/TunerDisplay.h"
 
 #include <cmath>
@@ -226,21 +226,16 @@ bool writeTuningPlot (const TakeReport& report, const juce::File& target, juce::
 {
     const auto image = drawTuningPlot (report);
 
-    auto temp = makeTemporaryFileBeside (target);
+    cli::FileReplacement file;
+    auto* out = file.open (target, error);
+    if (out == nullptr)
+        return false;
+    juce::PNGImageFormat png;
+    if (! png.writeImageToStream (image, *out))
     {
-        juce::FileOutputStream out (temp->getFile());
-        juce::PNGImageFormat png;
-        if (! out.openedOk() || ! png.writeImageToStream (image, out) || (out.flush(), out.getStatus().failed()))
-        {
-            error = "cannot write " + target.getFullPathName() + ": writing failed";
-            return false;
-        }
-    }
-    if (! temp->overwriteTargetFileWithTemporary())
-    {
-        error = "cannot replace " + target.getFullPathName();
+        error = "cannot write " + target.getFullPathName() + ": writing failed";
         return false;
     }
-    return true;
+    return file.commit (error);
 }
 } // namespace velmora::analysis
