@@ -114,15 +114,19 @@ TEST (AnalyzeCommand, ReportsTheExampleTakesKnownAnswers)
     EXPECT_NEAR (processor.getRawValue (velmora::Param::threshold), (float) threshold, 0.01f);
     EXPECT_EQ (processor.getRawValue (velmora::Param::mudHz), 350.0f);
 
-    // The plot: a PNG of the plot's size showing the in-tune band and a mark in E's colour.
+    // The plot: a PNG of the plot's size showing the in-tune band and E2's marks in their colour.
     const auto image = juce::ImageFileFormat::loadFrom (plot);
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getWidth(), plotWidth);
     EXPECT_EQ (image.getHeight(), plotHeight);
+    // The lowest note of the take, E2, has the first colour.
+    TuningReport lowestFirst;
+    lowestFirst.groups.push_back ({ 40, 4, 0.0, {} });
+    const auto eColour = legendEntries (lowestFirst).front().colour;
     int eMarks = 0;
     for (int y = 0; y < image.getHeight(); y += 2)
         for (int x = 0; x < image.getWidth(); x += 2)
-            eMarks += image.getPixelAt (x, y) == pitchClassColour (4) ? 1 : 0;
+            eMarks += image.getPixelAt (x, y) == eColour ? 1 : 0;
     EXPECT_GT (eMarks, 50);
 }
 
