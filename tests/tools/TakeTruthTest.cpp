@@ -282,3 +282,42 @@ TEST (TuningPlot, LegendPerNoteDistinctMarksAndTicks)
     }
 }
 } // namespace
+
+namespace
+{
+// The settings analyze suggests for a take never make it clip: a low cut under a square-ish bass
+// note near full scale raises its peaks, so an output level comes with it.
+TEST (TakeTruthSuggestions, SuggestedSettingsDoNotMakeATakeClip)
+{
+    const clitest::ScratchFolder scratch;
+    const auto take = scratch.dir.getChildFile ("bass.wav"), out = scratch.dir.getChildFile ("out.wav");
+    const double rate = 48000.0;
+    juce::Random random (3);
+    clitest::writeFile (take, 1, rate, 24, (int) (8 * rate), [&] (int, int i)
+    {
+        const double t = i / rate;
+        float v = (random.nextFloat() - 0.5f) * 0.0006f;
+        for (int k = 0; k < 4; ++k)
+        {
+            const double start = 0.4 + 1.9 * k;
+            if (t >= start && t < start + 1.3)
+                v += (float) (0.98 * std::exp (-(t - start)) * std::clamp (3.0 * std::sin (2.0 * juce::MathConstants<double>::pi * 41.2 * (t - start)), -1.0, 1.0));
+        }
+        return std::clamp (v, -1.0f, 0.9999f);
+    });
+
+    auto r = runCli ({ "analyze", take.getFullPathName(), "--json" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    const auto json = parse (r.out);
+    juce::StringArray args { "process", take.getFullPathName(), out.getFullPathName() };
+    for (int i = 0; i < json["suggestions"].size(); ++i)
+        args.addArray (juce::StringArray { "--set", json["suggestions"][i]["id"].toString() + "=" + json["suggestions"][i]["value"].toString() });
+    SCOPED_TRACE (args.joinIntoString (" "));
+    r = runCli (args);
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_EQ (r.err.find ("beyond full scale"), std::string::npos) << r.err;
+    const auto written = clitest::readWholeFile (out);
+    ASSERT_NE (written, nullptr);
+    EXPECT_LT (written->samples.getMagnitude (0, 0, written->samples.getNumSamples()), 0.999f);
+}
+} // namespace

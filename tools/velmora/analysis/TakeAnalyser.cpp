@@ -157,15 +157,22 @@ bool analyseTake (juce::AudioFormatReader& reader, double referenceHz, TakeRepor
     HumAnalysis hum (rate);
     NoteTracker notes (referenceHz, detectorSeconds);
 
+    // Only an offset worth reporting is taken out: a take's mean also moves a little with the
+    // playing itself (a clipped note is not symmetric), and that is no offset.
+    const auto removedOffset = [&use] (int c)
+    {
+        const double offset = use.dcOffsets[(size_t) c];
+        return std::abs (offset) >= reportedDcOffset ? offset : 0.0;
+    };
     std::vector<double> analysedOffsets;
     for (int c : use.analysed)
-        analysedOffsets.push_back (use.dcOffsets[(size_t) c]);
+        analysedOffsets.push_back (removedOffset (c));
     levels.setOffsets (analysedOffsets);
 
     juce::AudioBuffer<float> clean (channels, blockSize);
     std::vector<float> humInput ((size_t) blockSize);
     std::vector<const float*> analysedData (use.analysed.size());
-    const double tunedOffset = use.dcOffsets[(size_t) tuned];
+    const double tunedOffset = removedOffset (tuned);
 
     juce::int64 position = 0;
     const auto measureInput = [&] (juce::AudioBuffer<float>& block, juce::int64 framesDone)
