@@ -22,6 +22,7 @@ struct WavBytes
     int frames = 4800;
     std::int64_t declaredDataSize = -1; // -1: the true size
     bool zeroLengthChunkFirst = false;
+    bool dataBeforeFormat = false;
 
     juce::MemoryBlock make() const
     {
@@ -36,20 +37,27 @@ struct WavBytes
             out.write ("JUNK", 4);
             out.writeInt (0);
         }
-        out.write ("fmt ", 4);
-        out.writeInt (16);
-        out.writeShort ((short) formatTag);
-        out.writeShort ((short) channels);
-        out.writeInt (rate);
-        out.writeInt (rate * blockAlign);
-        out.writeShort ((short) blockAlign);
-        out.writeShort ((short) bits);
+        const auto writeFormat = [&]
+        {
+            out.write ("fmt ", 4);
+            out.writeInt (16);
+            out.writeShort ((short) formatTag);
+            out.writeShort ((short) channels);
+            out.writeInt (rate);
+            out.writeInt (rate * blockAlign);
+            out.writeShort ((short) blockAlign);
+            out.writeShort ((short) bits);
+        };
+        if (! dataBeforeFormat)
+            writeFormat();
         out.write ("data", 4);
         out.writeInt ((int) (juce::uint32) (declaredDataSize < 0 ? dataBytes : declaredDataSize));
         // A 440 Hz tone at half scale, every channel alike.
         for (int i = 0; i < frames; ++i)
             for (int c = 0; c < std::min (channels, 2); ++c)
                 out.writeShort ((short) std::lround (16384.0 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate)));
+        if (dataBeforeFormat)
+            writeFormat();
         return out.getMemoryBlock();
     }
 };
@@ -85,14 +93,15 @@ TEST_F (TakeFiles, HeadersThatDisagreeWithTheFileReadTheAudioThatIsThere)
     {
         const char* name;
         std::int64_t declared;
-        bool zeroLengthChunk;
+        bool zeroLengthChunk, dataFirst;
         bool warns;
     };
     const Case cases[] = {
-        { "unfinished", 0xFFFFFFFF, false, true },
-        { "too-large", 10 * 4800 * 2, false, true },
-        { "zero-size", 0, false, true },
-        { "zero-length-chunk", -1, true, false },
+        { "unfinished", 0xFFFFFFFF, false, false, true },
+        { "too-large", 10 * 4800 * 2, false, false, true },
+        { "zero-size", 0, false, false, true },
+        { "zero-length-chunk", -1, true, false, false },
+        { "data-before-format", -1, false, true, false },
     };
     for (const auto& c : cases)
     {
@@ -100,6 +109,7 @@ TEST_F (TakeFiles, HeadersThatDisagreeWithTheFileReadTheAudioThatIsThere)
         WavBytes wav;
         wav.declaredDataSize = c.declared;
         wav.zeroLengthChunkFirst = c.zeroLengthChunk;
+        wav.dataBeforeFormat = c.dataFirst;
         const auto in = write ("in.wav", wav);
         const auto out = dir.getChildFile ("out.wav");
 

@@ -100,7 +100,10 @@ WavHeader readWavHeader (const juce::File& file)
             header.dataStart = body;
             header.declaredBytes = size;
             header.bytesInFile = fileSize - body;
-            break; // the audio runs from here; chunks after it do not matter
+            // The audio runs from here; later chunks matter only when the format comes after it.
+            if (header.hasFormat || body + size > fileSize)
+                break;
+            header.dataBeforeFormat = true;
         }
         if (size == 0)
             header.zeroLengthChunkBeforeData = true;

@@ -23,13 +23,14 @@ struct WavHeader
     juce::int64 declaredBytes = 0;    // the data chunk's size as the header says
     juce::int64 bytesInFile = 0;      // from dataStart to the end of the file
     bool zeroLengthChunkBeforeData = false;
+    bool dataBeforeFormat = false; // allowed, but the framework's reader then finds no frames
 
     // The bytes of audio to read: what the header declares, or what the file holds when the header
     // is unfinished (0 or 0xFFFFFFFF) or larger than the file.
     juce::int64 audioBytes() const noexcept;
     bool sizeDisagrees() const noexcept { return hasData && audioBytes() != declaredBytes; }
     // Whether the framework's reader would misread this file.
-    bool needsRebuiltHeader() const noexcept { return sizeDisagrees() || zeroLengthChunkBeforeData; }
+    bool needsRebuiltHeader() const noexcept { return sizeDisagrees() || zeroLengthChunkBeforeData || dataBeforeFormat; }
 };
 
 // Reads the chunk layout of a file; isWave is false for anything else.

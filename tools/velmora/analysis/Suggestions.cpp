@@ -82,7 +82,8 @@ void suggestOutputLevel (TakeReport& report, double peakWithSuggestions)
     if (peakWithSuggestions <= 1.0)
         return;
     const double peakDb = 20.0 * std::log10 (peakWithSuggestions);
-    const double value = -std::ceil ((peakDb + headroomDb) * 10.0) / 10.0;
+    constexpr double outputMin = -24.0; // the range's end of "output"
+    const double value = std::max (outputMin, -std::ceil ((peakDb + headroomDb) * 10.0) / 10.0);
     report.suggestions.push_back ({ "output", juce::String (value, 1).toStdString(),
                                     "with these settings the take peaks at +" + juce::String (peakDb, 2).toStdString()
                                         + " dBFS; this keeps it " + juce::String (headroomDb, 1).toStdString()
