@@ -76,6 +76,11 @@ void PresetBar::resized()
     place (deleteButton, { 892, 58, 83, 27 });
 }
 
+std::unique_ptr<juce::AccessibilityHandler> PresetBar::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
+}
+
 void PresetBar::refresh()
 {
     if (presets.isPresetDirty() != shownPresetDirty)

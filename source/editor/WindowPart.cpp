@@ -23,6 +23,11 @@ void WindowPart::paint (juce::Graphics& g)
     }
 }
 
+std::unique_ptr<juce::AccessibilityHandler> WindowPart::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
+}
+
 void WindowPart::placeInWindow (juce::Component& child, juce::Rectangle<int> windowBounds)
 {
     child.setBounds (windowBounds - canvas.originOf (*this));
