@@ -172,7 +172,7 @@ void EditorAccessibility::orderControls()
     order ({ &outputPeak, &out.knob.slider });
     order ({ &tunerReading, &panel.reference.slider, &panel.muteSwitch, &panel.strobeButton, &panel.needleButton,
              &panel.tunerCloseButton });
-    order ({ &dialog.nameEditor, &dialog.okButton, &dialog.cancelButton });
+    order ({ &dialog.dialogTitle, &dialog.dialogMessage, &dialog.nameEditor, &dialog.okButton, &dialog.cancelButton });
 }
 
 void EditorAccessibility::placeReadouts()
@@ -212,6 +212,13 @@ void EditorAccessibility::tunerOpenChanged (bool open, bool focusWasInPanel)
 
 bool EditorAccessibility::keyPressed (const juce::KeyPress& key)
 {
+    // Left to the window's peer, which moves the focus on.
+    if (key.getKeyCode() == juce::KeyPress::tabKey)
+    {
+        focusRing.tabPressed();
+        return false;
+    }
+
     if (key == juce::KeyPress::escapeKey)
     {
         auto& dialog = editor.getPresetPanel();

@@ -17,9 +17,16 @@ FocusRing::FocusRing (juce::Component& w) : window (w)
     setVisible (false);
     // Every mouse press in the window passes here first.
     window.addMouseListener (this, true);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
-FocusRing::~FocusRing() { window.removeMouseListener (this); }
+FocusRing::~FocusRing()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+    window.removeMouseListener (this);
+}
+
+void FocusRing::tabPressed() { keyboardInUse = true; }
 
 void FocusRing::focusChanged (juce::Component::FocusChangeType cause)
 {

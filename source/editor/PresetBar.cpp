@@ -3,6 +3,7 @@
 
 #include "PresetBar.h"
 
+#include "PartGroup.h"
 #include "PresetPanel.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetManager.h"
@@ -78,7 +79,7 @@ void PresetBar::resized()
 
 std::unique_ptr<juce::AccessibilityHandler> PresetBar::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
+    return makePartGroupHandler (*this);
 }
 
 void PresetBar::refresh()

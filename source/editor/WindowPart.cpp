@@ -1,5 +1,7 @@
 #include "WindowPart.h"
 
+#include "PartGroup.h"
+
 WindowPart::WindowPart (WindowCanvas& c) : canvas (c) {}
 
 void WindowPart::paint (juce::Graphics& g)
@@ -25,7 +27,7 @@ void WindowPart::paint (juce::Graphics& g)
 
 std::unique_ptr<juce::AccessibilityHandler> WindowPart::createAccessibilityHandler()
 {
-    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::group);
+    return makePartGroupHandler (*this);
 }
 
 void WindowPart::placeInWindow (juce::Component& child, juce::Rectangle<int> windowBounds)
