@@ -17,7 +17,7 @@ namespace velmora::cli
 const char* const tuneHelp =
     "Usage: velmora tune IN [options]\n"
     "       velmora tune --truth TRUTH.csv [--reference HZ]\n"
-    "       velmora tune --make-material FOLDER [--quick]\n"
+    "       velmora tune --make-material FOLDER [--quick] [--recorded]\n"
     "\n"
     "Runs a WAV, AIFF or FLAC file through Velmora with the tuner open and prints every tuner\n"
     "reading: the time in the file, frequency, confidence, and what the tuner panel would show.\n"
@@ -28,7 +28,8 @@ const char* const tuneHelp =
     "within 1 and 3 cents, octave errors, time to show a note, tracking after notes end and\n"
     "string changes. --make-material writes the synthetic test material (plucked guitar and bass\n"
     "notes over silence, mains hum and noise, with note ends and string changes) and its truth.csv;\n"
-    "--quick writes the small regression set instead of the full one.\n"
+    "--quick writes the small regression set instead of the full one; --recorded renders sampled\n"
+    "guitars and basses (fluidsynth with timgm6mb-soundfont, timidity with freepats) instead.\n"
     "\n"
     "Options:\n"
     "  --reference HZ   A4 reference, 400 to 480 (default 440)\n"
@@ -76,15 +77,15 @@ std::string header (bool csv)
       << "  " << std::left << std::setw (13) << "status" << std::setw (5) << "note" << "cents" << std::right << '\n';
     return s.str();
 }
-int makeMaterial (const juce::File& folder, bool quick, Console& console)
+int makeMaterial (const juce::File& folder, bool quick, bool recorded, Console& console)
 {
     juce::String error;
-    if (! tunerbench::writeMaterial (folder, quick, error))
+    if (! tunerbench::writeMaterial (folder, quick, error, recorded))
     {
         console.err << "velmora tune: " << error << "\n";
         return exitFailure;
     }
-    console.out << "wrote " << tunerbench::numTakes (quick) << " takes and truth.csv to " << folder.getFullPathName() << "\n";
+    console.out << "wrote the takes and truth.csv to " << folder.getFullPathName() << "\n";
     return exitOk;
 }
 
@@ -120,7 +121,7 @@ int runTruth (const juce::File& truthFile, const juce::String& referenceText, Co
 
 int runTuneCommand (const juce::StringArray& args, Console& console)
 {
-    bool csv = false, quick = false;
+    bool csv = false, quick = false, recorded = false;
     juce::String referenceText, truthPath, materialPath;
     juce::StringArray positional;
 
@@ -136,6 +137,8 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
             csv = true;
         else if (a == "--quick")
             quick = true;
+        else if (a == "--recorded")
+            recorded = true;
         else if (a == "--truth" || a == "--make-material")
         {
             if (i + 1 >= args.size())
@@ -171,7 +174,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
             console.err << "velmora tune: --truth and --make-material take no input file and not each other (see: velmora tune --help)\n";
             return exitUsage;
         }
-        return materialPath.isNotEmpty() ? makeMaterial (cwd.getChildFile (materialPath), quick, console)
+        return materialPath.isNotEmpty() ? makeMaterial (cwd.getChildFile (materialPath), quick, recorded, console)
                                          : runTruth (cwd.getChildFile (truthPath), referenceText, console);
     }
 
