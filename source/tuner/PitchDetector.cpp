@@ -31,7 +31,7 @@ constexpr double twoPi = 6.283185307179586;
 // 26 cents), the least share of the segment's energy it must hold, and the level change between
 // the two segments that still counts as one note decaying.
 constexpr double maxPartialDeviation = 0.015;
-constexpr double minPartialShare = 0.005;
+constexpr double minPartialShare = 0.0005;
 // Below this share of the energy the lowest partial is absent, not weak: the period is common to
 // several notes (a chord, a string ringing on under the next), not a note of its own. A string's
 // weak fundamental (25 dB under its second partial) holds far more.

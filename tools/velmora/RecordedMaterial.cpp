@@ -253,7 +253,7 @@ bool renderRecordedTakes (bool quick, const juce::File& scratch, const std::func
                 if (note.chord >= 0 && n > 0 && plan.notes[n - 1].chord == note.chord)
                     take.notes.back().hz = std::min (take.notes.back().hz, rendered.firstPartialHz);
                 else
-                    take.notes.push_back ({ note.start, note.release, rendered.firstPartialHz });
+                    take.notes.push_back ({ note.start, note.release, rendered.firstPartialHz, rendered.steady });
             }
             addBackground (take.samples, rate, plan.background, 700u + (unsigned) ++counter * 13u);
             if (! onTake (take))

@@ -263,6 +263,9 @@ bool renderNoteBank (SampleSet set, int program, const std::vector<NoteRequest>&
         const double nominalHz = 440.0 * std::exp2 ((requests[i].midi + requests[i].cents / 100.0 - 69.0) / 12.0);
         const int from = (int) (0.3 * sampleRate), to = (int) (2.5 * sampleRate);
         note.firstPartialHz = measurePartial (note.samples, from, to, sampleRate, nominalHz);
+        const double early = measurePartial (note.samples, from, (from + to) / 2, sampleRate, nominalHz);
+        const double late = measurePartial (note.samples, (from + to) / 2, to, sampleRate, nominalHz);
+        note.steady = std::abs (1200.0 * std::log2 (late / early)) <= 1.0;
         bank.notes.push_back (std::move (note));
     }
     return true;

@@ -33,6 +33,7 @@ struct RenderedNote
 {
     std::vector<float> samples; // mono, from the note's onset, held for NoteBank::holdSeconds
     double firstPartialHz = 0.0; // measured over the sustain
+    bool steady = true;          // its two halves measure within 1 cent of each other
 };
 
 struct NoteBank

@@ -65,7 +65,7 @@ bool readTruth (const juce::File& truthFile, std::map<std::string, FileTruth>& f
     {
         juce::StringArray f;
         f.addTokens (lines[i], ",", "");
-        if (f.size() != 5 || f[4].getDoubleValue() < 0.0 || f[3].getDoubleValue() <= f[2].getDoubleValue())
+        if ((f.size() != 5 && f.size() != 6) || f[4].getDoubleValue() < 0.0 || f[3].getDoubleValue() <= f[2].getDoubleValue())
         {
             error = "line " + juce::String (i + 1) + " of " + truthFile.getFileName() + " is not file,condition,start_s,end_s,hz";
             return false;
@@ -75,7 +75,7 @@ bool readTruth (const juce::File& truthFile, std::map<std::string, FileTruth>& f
             order.push_back (name);
         auto& file = files[name];
         file.condition = f[1].toStdString();
-        file.notes.push_back ({ f[2].getDoubleValue(), f[3].getDoubleValue(), f[4].getDoubleValue() });
+        file.notes.push_back ({ f[2].getDoubleValue(), f[3].getDoubleValue(), f[4].getDoubleValue(), f.size() < 6 || f[5].getIntValue() != 0 });
     }
 
     for (auto& [name, file] : files)
@@ -213,6 +213,8 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
         {
             if (errors.empty())
                 ++stats.notesUnread;
+            else if (! note.steady)
+                ++stats.notesWandering;
             else if (std::abs (median (errors)) <= 1.0)
                 ++stats.notesWithin1;
         }
@@ -289,6 +291,7 @@ void ConditionStats::add (const ConditionStats& o)
     changeShown.insert (changeShown.end(), o.changeShown.begin(), o.changeShown.end());
     notesWithin1 += o.notesWithin1;
     notesUnread += o.notesUnread;
+    notesWandering += o.notesWandering;
     lateTicks += o.lateTicks;
     lateTracking += o.lateTracking;
     chords += o.chords;
@@ -366,7 +369,7 @@ std::string formatHarnessTable (const HarnessResult& result)
     {
         row ({ c.condition, std::to_string (c.notes), std::to_string (c.readings), percent (c.within1, c.readings),
                percent (c.within3, c.readings), std::to_string (c.octaveErrors), std::to_string (c.otherErrors),
-               percent (c.noPitch, c.readings), percent (c.notesWithin1, c.notes - c.notesUnread), std::to_string (c.notesUnread),
+               percent (c.noPitch, c.readings), percent (c.notesWithin1, c.notes - c.notesUnread - c.notesWandering), std::to_string (c.notesUnread),
                seconds (median (c.firstShown)), seconds (percentile (c.firstShown, 0.9)),
                percent (c.afterTracking, c.afterReadings), percent (c.lateTracking, c.lateTicks),
                percent (c.stillTrackingAfter1s, c.noteEnds), percent (c.changesShownBy04, c.changes), seconds (median (c.changeShown)),
@@ -378,7 +381,8 @@ std::string formatHarnessTable (const HarnessResult& result)
 
     s << "\n<=1c%, <=3c%: readings within 1 and 3 cents of the note (whole window inside the note, past its attack);\n"
          "oct: octave or twelfth errors; wrong: other errors beyond 3 cents; none%: no pitch;\n"
-         "n<=1c%: notes whose median reading is within 1 cent; unread: notes with no reading at all;\n"
+         "n<=1c%: steady notes whose median reading is within 1 cent (a recorded note whose own pitch wanders by more is left\n"
+         "out); unread: notes with no reading at all;\n"
          "first_s, first90: median and 90th percentile seconds from a note's start until the panel shows it within 3 cents;\n"
          "after%: readings that still track after a note has ended (or with no note at all); late%: panel refreshes\n"
          "showing TRACKING from 0.5 s after a note's end; track1s: % of note ends still TRACKING 1 s later;\n"

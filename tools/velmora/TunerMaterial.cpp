@@ -622,7 +622,7 @@ bool writeMaterial (const juce::File& folder, bool quick, juce::String& error, b
     }
 
     std::ostringstream truth;
-    truth << "file,condition,start_s,end_s,hz\n";
+    truth << "file,condition,start_s,end_s,hz,steady\n";
     truth.precision (9);
 
     const auto write = [&] (const Take& take)
@@ -636,7 +636,7 @@ bool writeMaterial (const juce::File& folder, bool quick, juce::String& error, b
             return false;
 
         for (const auto& n : take.notes)
-            truth << take.name << ',' << take.condition << ',' << n.start << ',' << n.end << ',' << n.hz << '\n';
+            truth << take.name << ',' << take.condition << ',' << n.start << ',' << n.end << ',' << n.hz << ',' << (n.steady ? 1 : 0) << '\n';
         return true;
     };
 

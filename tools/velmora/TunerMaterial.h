@@ -20,6 +20,7 @@ namespace velmora::tunerbench
 struct NoteSegment
 {
     double start = 0.0, end = 0.0, hz = 0.0;
+    bool steady = true; // its pitch holds within 1 cent (a recorded note may wander more)
 };
 
 // What sounds besides the notes: mains hum (its harmonics as rectifiers and transformers give,
