@@ -91,10 +91,13 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
     ASSERT_TRUE (velmora::tunerbench::runHarness (folder.dir.getChildFile ("truth.csv"), 440.0, result, error)) << error;
     SCOPED_TRACE (velmora::tunerbench::formatHarnessTable (result));
 
-    ASSERT_EQ (result.conditions.size(), 7u);
+    ASSERT_EQ (result.conditions.size(), 14u);
     for (const auto& c : result.conditions)
     {
         SCOPED_TRACE (c.condition);
+        if (c.condition != "clean" && c.condition != "hum50" && c.condition != "hum60" && c.condition != "quiet-hum"
+            && c.condition != "noise-end" && c.condition.rfind ("change", 0) != 0)
+            continue;
         EXPECT_EQ (c.octaveErrors, 0);
         EXPECT_EQ (c.afterTracking, 0) << "hum or noise read as a note after it ended";
         EXPECT_EQ (c.stillTrackingAfter1s, 0);

@@ -29,7 +29,7 @@ const char* const tuneUsage =
 const char* const tuneHelp =
     "Usage: velmora tune IN [options]\n"
     "       velmora tune --truth TRUTH.csv [--reference HZ]\n"
-    "       velmora tune --make-material FOLDER [--quick]\n"
+    "       velmora tune --make-material FOLDER [--quick] [--recorded]\n"
     "\n"
     "Runs a WAV, AIFF or FLAC file through Velmora with the tuner open and prints every tuner\n"
     "reading: the time in the file, frequency, confidence, and what the tuner panel would show.\n"
@@ -40,7 +40,8 @@ const char* const tuneHelp =
     "within 1 and 3 cents, octave errors, time to show a note, tracking after notes end and\n"
     "string changes. --make-material writes the synthetic test material (plucked guitar and bass\n"
     "notes over silence, mains hum and noise, with note ends and string changes) and its truth.csv;\n"
-    "--quick writes the small regression set instead of the full one.\n"
+    "--quick writes the small regression set instead of the full one; --recorded renders sampled\n"
+    "guitars and basses (fluidsynth with timgm6mb-soundfont, timidity with freepats) instead.\n"
     "\n"
     "Options:\n"
     "  --reference HZ   A4 reference, 400 to 480 (default 440)\n"
@@ -96,15 +97,15 @@ std::string header (bool csv)
       << "  " << std::left << std::setw (13) << "status" << std::setw (5) << "note" << "cents" << std::right << '\n';
     return s.str();
 }
-int makeMaterial (const juce::File& folder, bool quick, Console& console)
+int makeMaterial (const juce::File& folder, bool quick, bool recorded, Console& console)
 {
     juce::String error;
-    if (! tunerbench::writeMaterial (folder, quick, error))
+    if (! tunerbench::writeMaterial (folder, quick, error, recorded))
     {
         console.err << "velmora tune: " << error << "\n";
         return exitFailure;
     }
-    console.out << "wrote " << tunerbench::numTakes (quick) << " takes and truth.csv to " << folder.getFullPathName() << "\n";
+    console.out << "wrote the takes and truth.csv to " << folder.getFullPathName() << "\n";
     return exitOk;
 }
 
@@ -129,7 +130,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
 {
     ParsedOptions options;
     juce::String error;
-    if (! parseOptions (args, { { "--csv" }, { "--quick" }, { "--truth", true }, { "--make-material", true }, { "--reference", true } },
+    if (! parseOptions (args, { { "--csv" }, { "--quick" }, { "--recorded" }, { "--truth", true }, { "--make-material", true }, { "--reference", true } },
                         options, error))
         return usageError (console, command, error, tuneUsage);
     if (options.help)
@@ -138,7 +139,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
         return exitOk;
     }
 
-    const bool csv = options.has ("--csv"), quick = options.has ("--quick");
+    const bool csv = options.has ("--csv"), quick = options.has ("--quick"), recorded = options.has ("--recorded");
     const auto truthPath = options.value ("--truth"), materialPath = options.value ("--make-material");
     const auto& positional = options.positional;
 
@@ -156,7 +157,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
     {
         if (! positional.isEmpty() || (options.has ("--make-material") && options.has ("--truth")))
             return usageError (console, command, "--truth and --make-material take no input file and not each other", tuneUsage);
-        return options.has ("--make-material") ? makeMaterial (cwd.getChildFile (materialPath), quick, console)
+        return options.has ("--make-material") ? makeMaterial (cwd.getChildFile (materialPath), quick, recorded, console)
                                                : runTruth (cwd.getChildFile (truthPath), reference, console);
     }
 
