@@ -23,7 +23,7 @@ const char* const command = "tune";
 const char* const tuneUsage =
     "Usage: velmora tune IN [options]\n"
     "       velmora tune --truth TRUTH.csv [--reference HZ]\n"
-    "       velmora tune --make-material FOLDER [--quick]\n";
+    "       velmora tune --make-material FOLDER [--quick] [--recorded]\n";
 } // namespace
 
 const char* const tuneHelp =
