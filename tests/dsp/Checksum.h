@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ChainEngine.h"
+
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +10,15 @@
 
 namespace dsptest
 {
+// Whether the engine can run its equaliser in four lanes here (built with them, on a processor
+// with AVX); a render asked for four lanes must check that it got them.
+inline bool fourLanesAvailable()
+{
+    velmora::ChainEngine engine;
+    engine.useWideLanes (true);
+    return engine.usesWideLanes();
+}
+
 // 64-bit FNV-1a over exact bit patterns: two renders agree only if every value is the same to
 // the last bit (and a +0 is not a -0).
 struct Checksum

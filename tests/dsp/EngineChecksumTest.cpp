@@ -14,7 +14,8 @@
 // The float output alone would hide most differences in the double-precision internals, so after
 // every block this checksum also takes every filter coefficient and state word of both channels,
 // the gate's state and gain reduction, and the tuner tap's states and capture values; the
-// expected values come from the reference implementation.
+// expected values are earlier renders' checksums, so a rearrangement of the arithmetic must
+// reproduce them, and any change to them is a change in the numbers the engine computes.
 namespace
 {
 using namespace dsptest;
@@ -105,6 +106,7 @@ std::string render (const Case& c, bool wideLanes)
 
     ChainEngine engine;
     engine.useWideLanes (wideLanes);
+    EXPECT_EQ (engine.usesWideLanes(), wideLanes) << "the render did not take the lanes it was asked for";
     double rate = c.rate;
     const auto prepare = [&] (double newRate)
     {
@@ -190,23 +192,35 @@ std::string render (const Case& c, bool wideLanes)
     return sum.hex();
 }
 
+const Case checksumCases[] = {
+    { "48 kHz, stereo with mono stretches", 48000.0, { 256, 1, 33, 512, 7 }, { 2, 2, 1, 2 }, 44100.0, false,
+      "0xeebb6ce6236cf349" },
+    { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0x41220d0de403a0bd" },
+    { "96 kHz, mono with stereo stretches", 96000.0, { 1000, 3, 128 }, { 1, 1, 2 }, 48000.0, false,
+      "0x7900c98c8dccbabd" },
+    { "48 kHz, denormals flushed, stereo with mono stretches", 48000.0, { 512, 5, 128 }, { 2, 2, 2, 1 }, 48000.0, true,
+      "0xd4733a44f5fc956a" },
+};
+
 TEST (EngineChecksum, OutputAndDoublePrecisionStateStayBitIdentical)
 {
-    const Case cases[] = {
-        { "48 kHz, stereo with mono stretches", 48000.0, { 256, 1, 33, 512, 7 }, { 2, 2, 1, 2 }, 44100.0, false,
-          "0xeebb6ce6236cf349" },
-        { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0x41220d0de403a0bd" },
-        { "96 kHz, mono with stereo stretches", 96000.0, { 1000, 3, 128 }, { 1, 1, 2 }, 48000.0, false,
-          "0x7900c98c8dccbabd" },
-        { "48 kHz, denormals flushed, stereo with mono stretches", 48000.0, { 512, 5, 128 }, { 2, 2, 2, 1 }, 48000.0,
-          true, "0xd4733a44f5fc956a" },
-    };
+    for (const auto& c : checksumCases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (render (c, false), c.checksum);
+    }
+}
 
-    for (const auto& c : cases)
-        for (const bool wideLanes : { true, false })
-        {
-            SCOPED_TRACE (std::string (c.name) + (wideLanes ? "" : ", two lanes only"));
-            EXPECT_EQ (render (c, wideLanes), c.checksum);
-        }
+// The same numbers with the cut filters' sections two at a time in four lanes.
+TEST (EngineChecksum, FourLanesGiveTheSameNumbers)
+{
+    if (! fourLanesAvailable())
+        GTEST_SKIP() << "no four lanes here: built without them, or the processor lacks AVX";
+
+    for (const auto& c : checksumCases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (render (c, true), c.checksum);
+    }
 }
 } // namespace
