@@ -48,8 +48,8 @@ struct Checksum
 };
 
 // The stretches of a checksum render, in seconds: everything moving every few tens of
-// milliseconds; a hold in which every smoother comes to rest (long enough, with denormals
-// flushed, for the weights of unselected slopes to reach exactly 0); one setting at a time;
+// milliseconds; a hold in which every smoother comes to rest (when long enough, until the weights
+// of unselected slopes reach exactly 0); one setting at a time;
 // then a second prepare, after which everything but the slopes moves, and then everything.
 struct RenderPlan
 {
