@@ -1,4 +1,5 @@
 #include "ChainEngine.h"
+#include "FlushToZero.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,6 +107,11 @@ void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, doub
 void ChainEngine::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& s,
                            TunerTap* tap, float& inputPeak, float& outputPeak) noexcept
 {
+    // Whoever calls: a glide toward 0 must end at 0 rather than stall on a subnormal number, so
+    // that the slope weights come to rest, and no tail of a filter or the gate runs on numbers
+    // that slow every operation down.
+    const ScopedFlushToZero flushToZero;
+
     auto& target = smoothers.targets;
     target[inputGain] = dbToGain (s.inputDb);
     target[outputGain] = dbToGain (s.outputDb);

@@ -31,6 +31,10 @@ public:
     void useWideLanes (bool shouldUse) noexcept;
     bool usesWideLanes() const noexcept { return wideLanes; }
 
+    // Whether the slope weights have come to rest with one variant heard per bank, so that a block
+    // runs only those (the resting path).
+    bool slopesAtRest() const noexcept { return findHeardVariants().atRest; }
+
     double getSampleRate() const noexcept { return sampleRate; }
     double getGainReductionDb() const noexcept { return gainReductionDb; }
     const GateState& getGateState() const noexcept { return gate; }

@@ -79,9 +79,7 @@ TEST_F (EditorTest, OpeningOrClosingTheTunerResetsItsDisplay)
 {
     auto& worker = processor.tunerWorker;
     worker.setClock ([] { return 10000.0; });
-    worker.frequency = 440.0f;
-    worker.confidence = 0.95f;
-    worker.timestamp = 9990.0;
+    worker.publishReading ({ 440.0f, 0.95f, 9990.0 });
 
     for (const bool open : { true, false })
     {

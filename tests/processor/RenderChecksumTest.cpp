@@ -105,6 +105,7 @@ Render render (const Case& c, bool wideLanes)
 {
     VelmoraProcessor p;
     p.engine.useWideLanes (wideLanes);
+    EXPECT_EQ (p.engine.usesWideLanes(), wideLanes) << "the render did not take the lanes it was asked for";
     if (c.mono)
     {
         juce::AudioProcessor::BusesLayout mono;
@@ -198,29 +199,41 @@ Render render (const Case& c, bool wideLanes)
     return result;
 }
 
+const Case checksumCases[] = {
+    { "48 kHz stereo, mixed blocks", 48000.0, false, { 512, 1, 7, 31, 64, 333, 2, 128 }, 44100.0,
+      "0xaf99dd5a5628ac72", "0xf626cda711f6a311" },
+    { "44.1 kHz stereo, tiny blocks", 44100.0, false, { 1, 1, 1, 2, 3, 5, 8, 13, 256 }, 44100.0,
+      "0x87ef814ddf765530", "0xad8917445a01c13f" },
+    { "96 kHz stereo, large and odd blocks", 96000.0, false, { 1024, 17, 480 }, 48000.0,
+      "0x959833309a53f428", "0x9d44c0b2a02168d1" },
+    { "48 kHz mono, mixed blocks", 48000.0, true, { 97, 1, 256, 32 }, 96000.0,
+      "0x1b60bf5b32ed5c31", "0x6d53a1701d64046e" },
+    { "44.1 kHz mono, small blocks", 44100.0, true, { 1, 3, 64, 5 }, 44100.0,
+      "0xb25be4d22f63ed45", "0xf604fa28d5702421" },
+};
+
+void expectChecksums (bool wideLanes)
+{
+    for (const auto& c : checksumCases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto r = render (c, wideLanes);
+        EXPECT_GT (r.capturedValues, 0);
+        EXPECT_EQ (r.audio.hex(), c.audioChecksum) << r.frames << " frames";
+        EXPECT_EQ (r.capture.hex(), c.captureChecksum) << r.capturedValues << " capture values";
+    }
+}
+
 TEST (RenderChecksum, AudioMetersAndCaptureStayBitIdenticalUnderBusyAutomation)
 {
-    const Case cases[] = {
-        { "48 kHz stereo, mixed blocks", 48000.0, false, { 512, 1, 7, 31, 64, 333, 2, 128 }, 44100.0,
-          "0xaf99dd5a5628ac72", "0xf626cda711f6a311" },
-        { "44.1 kHz stereo, tiny blocks", 44100.0, false, { 1, 1, 1, 2, 3, 5, 8, 13, 256 }, 44100.0,
-          "0x87ef814ddf765530", "0xad8917445a01c13f" },
-        { "96 kHz stereo, large and odd blocks", 96000.0, false, { 1024, 17, 480 }, 48000.0,
-          "0x959833309a53f428", "0x9d44c0b2a02168d1" },
-        { "48 kHz mono, mixed blocks", 48000.0, true, { 97, 1, 256, 32 }, 96000.0,
-          "0x1b60bf5b32ed5c31", "0x6d53a1701d64046e" },
-        { "44.1 kHz mono, small blocks", 44100.0, true, { 1, 3, 64, 5 }, 44100.0,
-          "0xb25be4d22f63ed45", "0xf604fa28d5702421" },
-    };
+    expectChecksums (false);
+}
 
-    for (const auto& c : cases)
-        for (const bool wideLanes : { true, false })
-        {
-            SCOPED_TRACE (std::string (c.name) + (wideLanes ? "" : ", two lanes only"));
-            const auto r = render (c, wideLanes);
-            EXPECT_GT (r.capturedValues, 0);
-            EXPECT_EQ (r.audio.hex(), c.audioChecksum) << r.frames << " frames";
-            EXPECT_EQ (r.capture.hex(), c.captureChecksum) << r.capturedValues << " capture values";
-        }
+// The same numbers with the equaliser's cut filters two sections at a time in four lanes.
+TEST (RenderChecksum, FourLanesGiveTheSameNumbers)
+{
+    if (! dsptest::fourLanesAvailable())
+        GTEST_SKIP() << "no four lanes here: built without them, or the processor lacks AVX";
+    expectChecksums (true);
 }
 } // namespace
