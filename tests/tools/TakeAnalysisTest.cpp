@@ -180,6 +180,19 @@ TEST (LevelWindows, FloorFromTheQuietestWindowsAndPlayingAboveIt)
     EXPECT_NEAR (*report.playingPeakDbfs, -17.0, 0.3);
     EXPECT_NEAR (report.silentSeconds, 1.0, 0.06);
 
+    // The same take recorded with an offset of 0.005 (-46 dBFS), the silence left at zero: with
+    // the offset given, the floor and the silence read as before.
+    const Signal offsetTake (1, (int) (10 * rate), [&] (int, int i)
+                             { return take.buffer.getSample (0, i) == 0.0f ? 0.0f : take.buffer.getSample (0, i) + 0.005f; });
+    LevelWindows centred (1, rate);
+    centred.setOffsets ({ 0.005 });
+    offsetTake.feed ([&] (const float* const* ch, int n, int) { centred.add (ch, 1, n); });
+    NoiseReport withOffset;
+    centred.finish (withOffset);
+    ASSERT_TRUE (withOffset.floorDbfs);
+    EXPECT_NEAR (*withOffset.floorDbfs, *report.floorDbfs, 0.1);
+    EXPECT_NEAR (withOffset.silentSeconds, report.silentSeconds, 1e-9);
+
     // All digital silence: no floor at all.
     const Signal silence (1, 48000, [] (int, int) { return 0.0f; });
     LevelWindows silent (1, 48000.0);

@@ -129,6 +129,21 @@ TEST_F (TakeFiles, HeadersThatDisagreeWithTheFileReadTheAudioThatIsThere)
     }
 }
 
+// An AIFF cut short keeps the frame count it was given: only the frames that are there are read.
+TEST_F (TakeFiles, AnAiffCutShortIsReadAsFarAsItGoes)
+{
+    const auto whole = dir.getChildFile ("whole.aiff"), cut = dir.getChildFile ("cut.aiff");
+    clitest::writeFile (whole, 2, 48000.0, 16, 48000, [] (int, int i) { return clitest::tone (220.0, 48000.0, i, 0.3f); });
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (whole.loadFileAsData (bytes));
+    ASSERT_TRUE (cut.replaceWithData (bytes.getData(), bytes.getSize() - 4 * 24000)); // half the frames
+
+    const auto r = runCli ({ "analyze", cut.getFullPathName(), "--json" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_EQ ((int) parse (r.out)["frames"], 24000);
+    EXPECT_NE (r.err.find ("disagree"), std::string::npos) << r.err;
+}
+
 // Each refusal says what is wrong with the file.
 TEST_F (TakeFiles, MessagesSayWhatIsWrong)
 {

@@ -1,5 +1,6 @@
 #include "AudioFiles.h"
 
+#include "AiffHeader.h"
 #include "FileChecks.h"
 #include "WavHeader.h"
 
@@ -139,6 +140,16 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, 
             error = file.getFileName() + " is not a WAV, AIFF or FLAC audio file";
         else
             error = channelsProblem (file, (juce::int64) reader->numChannels);
+
+        // An AIFF cut short: read the frames that are there, never pad.
+        if (const auto frames = aiffFramesInFile (file); reader != nullptr && frames && *frames < reader->lengthInSamples)
+        {
+            if (warning != nullptr)
+                *warning = "the header of " + file.getFileName() + " and the file disagree: it gives "
+                           + juce::String (reader->lengthInSamples) + " frames, the file holds " + juce::String (*frames)
+                           + "; reading the " + juce::String (*frames) + " frames that are there";
+            reader->lengthInSamples = *frames;
+        }
     }
     if (reader == nullptr || error.isNotEmpty())
         return nullptr;

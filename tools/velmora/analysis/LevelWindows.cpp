@@ -35,6 +35,7 @@ void LevelWindows::add (const float* const* data, int numChannels, int numSample
                 continue;
             const double v = (double) data[c][i] - dc[(size_t) c];
             ++measured;
+            sound = sound || data[c][i] != 0.0f; // digital silence is zero as stored, offset or not
             sumSquares += v * v;
             peak = std::max (peak, std::abs (v));
         }
@@ -45,12 +46,11 @@ void LevelWindows::add (const float* const* data, int numChannels, int numSample
 
 void LevelWindows::closeWindow() noexcept
 {
+    // A window of nothing but samples that are not numbers is neither sound nor silence.
     const double meanSquare = measured > 0 ? sumSquares / (double) measured : 0.0;
-    if (measured == 0)
-        ; // nothing but samples that are not numbers
-    else if (meanSquare <= 0.0)
+    if (measured > 0 && (! sound || meanSquare <= 0.0))
         ++silentWindows;
-    else
+    else if (meanSquare > 0.0)
     {
         const auto index = (int) std::floor ((powerDb (meanSquare) - lowestDb) / stepDb);
         auto& bin = bins[(size_t) std::clamp (index, 0, (int) bins.size() - 1)];
@@ -60,6 +60,7 @@ void LevelWindows::closeWindow() noexcept
     }
     filled = 0;
     measured = 0;
+    sound = false;
     sumSquares = 0.0;
     peak = 0.0;
 }

@@ -43,6 +43,7 @@ private:
     int channels;
     int windowLength;
     int filled = 0, measured = 0;
+    bool sound = false;
     double sumSquares = 0.0, peak = 0.0;
     std::int64_t silentWindows = 0;
     std::vector<Bin> bins;
