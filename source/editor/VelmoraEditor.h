@@ -48,6 +48,7 @@ public:
     TunerTile& getTunerTile() noexcept { return tunerTile; }
     LevelSection& getOutputSection() noexcept { return outputSection; }
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
+    WindowCanvas& getCanvas() noexcept { return canvas; }
 
     // A knob by its index in the control table.
     Knob& getKnob (int index) noexcept;
