@@ -7,6 +7,8 @@
 #   3. velmora.exe processes a take with non-default settings and its output is bit-identical
 #      to the Linux tool's (VELMORA_WINDOWS_TOLERANCE_DB=-120, say, accepts differences up to
 #      that level instead);
+#   3b. it processes and analyses takes named in Japanese, Greek and accented Latin, and names its
+#      output the same way;
 #   4. the Standalone app starts and shows the editor (a screenshot, checked at fixed points).
 # Exits non-zero on any failure. The results are kept in <Windows build folder>/test-output.
 #
@@ -119,6 +121,31 @@ elif ! python3 "$repo_root/scripts/wavtool.py" compare "$out/linux.wav" "$out/wi
         ${VELMORA_WINDOWS_TOLERANCE_DB:+--tolerance-db "$VELMORA_WINDOWS_TOLERANCE_DB"} | tee "$out/compare.txt"; then
     fail "velmora.exe's output differs from the Linux tool's: $(cat "$out/compare.txt")"
 fi
+
+# --- 3b. File names in any script ---------------------------------------------------------------
+# Wine hands the program the command line converted from this locale: make it UTF-8 whatever CI's is.
+echo "== velmora.exe with file names in Japanese, Greek and accented Latin"
+names="$out/names"
+mkdir -p "$names"
+for stem in "ギター録音 テイク1" "Κιθάρα λήψη" "Prise ré-équilibrée, Müller-Øst"; do
+    cp "$out/take.wav" "$names/$stem.wav"
+    if ! LC_ALL=C.UTF-8 timeout 300 wine "$dist/cli/velmora.exe" process "$(winpath "$names/$stem.wav")" \
+            "$(winpath "$names/$stem (prepped).wav")" --float "${settings[@]}" >"$names/process.log" 2>&1; then
+        fail "velmora.exe process '$stem.wav' failed: $(tr -d '\r' <"$names/process.log")"
+    elif ! python3 "$repo_root/scripts/wavtool.py" compare "$out/linux.wav" "$names/$stem (prepped).wav" >/dev/null; then
+        fail "velmora.exe's output '$stem (prepped).wav' differs from the Linux tool's"
+    fi
+    if ! LC_ALL=C.UTF-8 timeout 300 wine "$dist/cli/velmora.exe" analyze "$(winpath "$names/$stem.wav")" --json \
+            --png "$(winpath "$names/$stem.png")" >"$names/report.json" 2>"$names/analyze.log"; then
+        fail "velmora.exe analyze '$stem.wav' failed: $(tr -d '\r' <"$names/analyze.log")"
+    elif [[ ! -s "$names/$stem.png" ]] ||
+         ! python3 -c 'import json, sys; sys.exit(json.load(open(sys.argv[1], encoding="utf-8"))["file"] != sys.argv[2])' \
+             "$names/report.json" "$stem.wav"; then
+        fail "velmora.exe analyze '$stem.wav' did not name the take or write '$stem.png'"
+    else
+        echo "   $stem: processed, analysed, plotted"
+    fi
+done
 
 # --- 4. The Standalone app's window ------------------------------------------------------------
 echo "== Standalone Velmora.exe under Xvfb"

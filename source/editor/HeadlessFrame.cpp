@@ -19,7 +19,7 @@ struct HeadlessFrame::Recorder : juce::CachedComponentImage
     void releaseResources() override {}
 };
 
-HeadlessFrame::HeadlessFrame (juce::Component& w) : window (w), recorder (new Recorder())
+HeadlessFrame::HeadlessFrame (juce::Component& w, float s) : window (w), scale (s), recorder (new Recorder())
 {
     window.setCachedComponentImage (recorder);
     window.setVisible (true);
@@ -29,9 +29,11 @@ HeadlessFrame::~HeadlessFrame() { window.setCachedComponentImage (nullptr); }
 
 juce::RectangleList<int> HeadlessFrame::paintNextFrame()
 {
-    if (image.getWidth() != window.getWidth() || image.getHeight() != window.getHeight())
+    const int width = juce::jmax (1, juce::roundToInt ((float) window.getWidth() * scale));
+    const int height = juce::jmax (1, juce::roundToInt ((float) window.getHeight() * scale));
+    if (image.getWidth() != width || image.getHeight() != height)
     {
-        image = juce::Image (juce::Image::RGB, juce::jmax (1, window.getWidth()), juce::jmax (1, window.getHeight()), true);
+        image = juce::Image (juce::Image::RGB, width, height, true);
         recorder->all = true;
     }
 
@@ -46,8 +48,13 @@ juce::RectangleList<int> HeadlessFrame::paintNextFrame()
     area.clipTo (window.getLocalBounds());
     if (! area.isEmpty())
     {
+        juce::RectangleList<int> pixels;
+        for (const auto& r : area)
+            pixels.add ((r.toFloat() * scale).getSmallestIntegerContainer());
+
         juce::Graphics g (image);
-        g.reduceClipRegion (area);
+        g.reduceClipRegion (pixels);
+        g.addTransform (juce::AffineTransform::scale (scale));
         window.paintEntireComponent (g, true);
     }
     return area;

@@ -16,7 +16,8 @@ namespace
 const juce::Rectangle<int> statusArea { 733, 468, 202, 24 };
 const juce::Rectangle<int> noteArea { 436, 502, 206, 56 };
 const juce::Rectangle<int> centsArea { 436, 554, 206, 28 };
-const juce::Rectangle<int> wellArea { 45, 585, 990, 151 };
+// The well's outline straddles its edges; the area holds all of it, so a repaint never cuts it.
+const juce::Rectangle<int> wellArea { 44, 584, 992, 153 };
 const juce::Rectangle<int> noteRowArea { 205, 737, 672, 38 };
 
 } // namespace

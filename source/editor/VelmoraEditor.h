@@ -52,6 +52,7 @@ public:
     TunerTile& getTunerTile() noexcept { return tunerTile; }
     LevelSection& getOutputSection() noexcept { return outputSection; }
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
+    WindowCanvas& getCanvas() noexcept { return canvas; }
 
     // The titles, order, spoken readouts, announcements and focus ring for keyboard and screen
     // reader users.

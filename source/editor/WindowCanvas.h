@@ -7,8 +7,8 @@
 
 // What the window's parts paint on. Everything that changes only with a section's state or with
 // the window's size (background, frame, header, section panels and captions, the tuner panel's
-// frame) is drawn into one image the size of the window, in window coordinates, and drawn again
-// only where a part's state changed. Each part copies its area from that image and paints what it
+// frame) is drawn into one image of the window, at the pixel scale the window is shown at, and
+// drawn again only where a part's state changed, or whole when that scale changes. Each part copies its area from that image and paints what it
 // shows live over it. While the naming panel is up, every part ends with the shade that dims the
 // window behind the panel.
 class WindowCanvas
@@ -36,13 +36,22 @@ public:
     // The dimming layer and the raised frame behind the naming panel, over whatever g's clip holds.
     void drawShade (juce::Graphics& g) const;
 
+    // Off, drawBackdrop paints the backdrop straight into its graphics context instead of copying
+    // the image: the reference that the copied backdrop is checked against at every scale.
+    void setCaching (bool shouldCache) noexcept { caching = shouldCache; }
+
     // The component's top left in window coordinates.
     juce::Point<int> originOf (const juce::Component& component) const;
 
 private:
     juce::Component& window;
     Painter paintBackdrop;
+    void makeBackdrop (float scale);
+
+    juce::Point<int> windowSize { 1, 1 };
     juce::Image backdrop;
+    float backdropScale = 1.0f;
     juce::RectangleList<int> stale;
     std::optional<juce::Rectangle<int>> shadedPanel;
+    bool caching = true;
 };

@@ -16,12 +16,14 @@ public:
     std::unique_ptr<HeadlessFrame> frame;
     std::vector<juce::Rectangle<int>> painted; // every area any frame painted
 
-    RepaintRig()
+    const float scale;
+
+    explicit RepaintRig (float displayScale = 1.0f) : scale (displayScale)
     {
         writePreset ("Lead");
         processor.tunerWorker.setClock ([this] { return clockMs; });
         openEditor();
-        frame = std::make_unique<HeadlessFrame> (*editor);
+        frame = std::make_unique<HeadlessFrame> (*editor, scale);
         nextFrame();
     }
 
@@ -84,6 +86,36 @@ public:
             }
         }
         return testing::AssertionSuccess() << differing << " pixels one step apart";
+    }
+    // The accumulated frame against the whole window painted at the frame's scale with nothing
+    // cached, every backdrop pixel drawn straight at that scale: equal within one step of a channel.
+    testing::AssertionResult matchesADirectRender()
+    {
+        nextFrame();
+        const auto& partial = frame->getImage();
+        juce::Image direct (juce::Image::RGB, partial.getWidth(), partial.getHeight(), true);
+        {
+            auto& canvas = editor->getCanvas();
+            canvas.setCaching (false);
+            juce::Graphics g (direct);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            editor->paintEntireComponent (g, true);
+            canvas.setCaching (true);
+        }
+
+        for (int y = 0; y < direct.getHeight(); ++y)
+        {
+            for (int x = 0; x < direct.getWidth(); ++x)
+            {
+                const auto a = partial.getPixelAt (x, y), b = direct.getPixelAt (x, y);
+                const int step = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                             std::abs (a.getBlue() - b.getBlue()));
+                if (step > 1)
+                    return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << a.toDisplayString (false)
+                                                       << ", drawn directly " << b.toDisplayString (false);
+            }
+        }
+        return testing::AssertionSuccess();
     }
 };
 
@@ -228,6 +260,45 @@ TEST (PartialRepaints, EachChangeRepaintsOnlyWhatShowsIt)
         rig.publish (112.0);
         const auto area = rig.tickAndPaint();
         EXPECT_FALSE (area.isEmpty()) << tick; // the strobe turns
-        EXPECT_TRUE (juce::Rectangle<int> (45, 468, 990, 307).contains (area.getBounds())) << area.getBounds().toString();
+        EXPECT_TRUE (juce::Rectangle<int> (44, 468, 992, 308).contains (area.getBounds())) << area.getBounds().toString();
+    }
+}
+
+// At the display scales of laptops and high-density screens (the system's scale times the host's),
+// what the window copies from its cached backdrop is as sharp as what it draws live: the partial
+// frames at each scale equal the window drawn directly at that scale.
+TEST (PartialRepaints, AtEveryDisplayScaleEqualADirectRender)
+{
+    for (const float scale : { 1.0f, 1.25f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE ("scale " + std::to_string (scale));
+        RepaintRig rig (scale);
+        auto& p = rig.processor;
+        EXPECT_TRUE (rig.matchesADirectRender());
+
+        for (int tick = 0; tick < 8; ++tick)
+        {
+            p.inputPeak = 0.05f * (float) (tick + 1);
+            p.outputPeak = 0.3f / (float) (tick + 1);
+            p.gainReductionDb = (float) tick;
+            if (tick == 2)
+                testutil::setPlain (p, "gateOn", 0.0f);
+            if (tick == 4)
+                testutil::setPlain (p, "highSlope", 4.0f);
+            rig.tickAndPaint();
+        }
+        EXPECT_TRUE (rig.matchesADirectRender());
+
+        rig.editor->setTunerOpen (true);
+        for (int tick = 0; tick < 6; ++tick)
+        {
+            rig.publish (111.0);
+            rig.tickAndPaint();
+        }
+        EXPECT_TRUE (rig.matchesADirectRender());
+
+        ASSERT_TRUE (rig.press (rig.bar().saveAsButton));
+        rig.tickAndPaint();
+        EXPECT_TRUE (rig.matchesADirectRender());
     }
 }

@@ -8,22 +8,36 @@
 
 namespace
 {
-// The arguments after the program name, as the commands take them.
-juce::StringArray argumentsOf (int argc, char** argv)
-{
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
-    return args;
-}
-} // namespace
-
-int main (int argc, char** argv)
+int runTool (const juce::StringArray& args)
 {
     // The processor's parameter machinery expects a message thread.
     juce::ScopedJuceInitialiser_GUI juceInit;
     velmora::cli::installInterruptHandlers();
 
     velmora::cli::Console console { std::cout, std::cerr, velmora::cli::stderrIsTerminal() };
-    return velmora::cli::run (argumentsOf (argc, argv), console);
+    return velmora::cli::run (args, console);
 }
+} // namespace
+
+#if defined(_WIN32)
+// Windows hands a program its command line as UTF-16; char** argv is that line converted to the
+// local code page, which loses every character outside it (a take named in Japanese on a Western
+// system). So the tool enters through wmain (mingw links it with -municode) and converts each
+// argument to JUCE's UTF-8 strings here, once.
+int wmain (int argc, wchar_t** argv)
+{
+    static_assert (sizeof (wchar_t) == 2, "Windows' wide characters are UTF-16");
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (argv[i]))));
+    return runTool (args);
+}
+#else
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+    return runTool (args);
+}
+#endif
