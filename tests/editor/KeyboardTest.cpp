@@ -248,7 +248,7 @@ TEST_F (KeyboardTest, TheNamingPanelTakesTheFocusAndGivesItBack)
     EXPECT_FALSE (confirmed);
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_EQ (focused(), &bar.saveButton);
-    EXPECT_EQ (said.back(), "Overwrite preset?. Replace the saved settings in \"Clean\"?");
+    EXPECT_EQ (said.back(), "Overwrite preset? Replace the saved settings in \"Clean\"?");
 
     dialog.show ("Preset", "Could not rename this preset.", false, {}, {});
     EXPECT_EQ (focused(), &dialog.okButton);
