@@ -288,6 +288,16 @@ TEST_F (KeyboardTest, TheFocusRingShowsOnlyWhileTheKeyboardMovesTheFocus)
     clickAt ({ 300, 40 });
     EXPECT_EQ (ring.getTarget(), nullptr);
 
+    // A clicked knob takes the keys, still without a ring.
+    clickOn (slider (lowCut));
+    EXPECT_EQ (focused(), &slider (lowCut));
+    EXPECT_EQ (ring.getTarget(), nullptr);
+    const float before = plain ("lowHz");
+    press (key (juce::KeyPress::upKey));
+    EXPECT_GT (plain ("lowHz"), before);
+    EXPECT_EQ (ring.getTarget(), nullptr);
+    setPlain ("lowHz", before);
+
     editor->timerCallback();
     const auto after = render();
     int differing = 0;
