@@ -97,8 +97,8 @@ TEST_F (KeyboardTest, KnobKeysStepFineCoarseAndToTheEndsEachAsOneGesture)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.key.getTextDescription() + " on " + sliderSpecs[(size_t) c.knob].name);
-        const auto id = juce::String (velmora::idOf (sliderSpecs[(size_t) c.knob].param));
+        const auto id = slider (c.knob).getComponentID(); // the parameter's
+        SCOPED_TRACE (c.key.getTextDescription() + " on " + id);
         if (c.knob == reference)
             editor->setTunerOpen (true);
         setPlain (id, c.start);
