@@ -50,8 +50,10 @@ EditorAccessibility::EditorAccessibility (VelmoraEditor& e, VelmoraProcessor& p)
     editor.getTunerPanel().addAndMakeVisible (tunerReading);
     editor.addChildComponent (focusRing);
 
-    // The window is where Tab and Shift+Tab go round.
-    editor.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    // A screen reader finds the parts inside the window. (Not a keyboard focus container: the
+    // host's window, which gives the focus to the first control when it is activated, must see
+    // the controls inside.)
+    editor.setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
     editor.setTitle ("Velmora");
 
     describeControls();

@@ -52,7 +52,10 @@ TEST_F (KeyboardTest, TabGoesThroughTheStripTheChainAndTheTunerPanelInReadingOrd
         "Output peak", "Output Level",                                                              // OUTPUT
     };
 
-    editor->getPresetBar().presetBox.grabKeyboardFocus();
+    // The host's window, activated, gives the focus to the first control.
+    window->getPeer()->handleFocusGain();
+    ASSERT_EQ (focused(), &editor->getPresetBar().presetBox);
+
     auto forwards = visits (key (juce::KeyPress::tabKey), (int) closed.size());
     forwards.insert (forwards.begin(), forwards.back()); // it came round to the start
     forwards.pop_back();
