@@ -27,49 +27,7 @@ void group (juce::Component& part, const juce::String& title)
     part.setTitle (title);
     part.setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
 }
-bool isValueBox (const juce::Component* c)
-{
-    return c != nullptr && dynamic_cast<const juce::Slider*> (c->getParentComponent()) != nullptr;
-}
-
-class ControlTraverser : public juce::KeyboardFocusTraverser
-{
-public:
-    juce::Component* getNextComponent (juce::Component* current) override
-    {
-        auto* next = juce::KeyboardFocusTraverser::getNextComponent (current);
-        while (isValueBox (next))
-            next = juce::KeyboardFocusTraverser::getNextComponent (next);
-        return next;
-    }
-
-    juce::Component* getPreviousComponent (juce::Component* current) override
-    {
-        auto* previous = juce::KeyboardFocusTraverser::getPreviousComponent (current);
-        while (isValueBox (previous))
-            previous = juce::KeyboardFocusTraverser::getPreviousComponent (previous);
-        return previous;
-    }
-
-    juce::Component* getDefaultComponent (juce::Component* parent) override
-    {
-        const auto all = getAllComponents (parent);
-        return all.empty() ? nullptr : all.front();
-    }
-
-    std::vector<juce::Component*> getAllComponents (juce::Component* parent) override
-    {
-        auto all = juce::KeyboardFocusTraverser::getAllComponents (parent);
-        all.erase (std::remove_if (all.begin(), all.end(), isValueBox), all.end());
-        return all;
-    }
-};
 } // namespace
-
-std::unique_ptr<juce::ComponentTraverser> EditorAccessibility::createKeyboardTraverser()
-{
-    return std::make_unique<ControlTraverser>();
-}
 
 EditorAccessibility::EditorAccessibility (VelmoraEditor& e, VelmoraProcessor& p)
     : inputPeak ("Input peak", [&e] { return peakText (e.getInputSection().meter.getShownDb()); }),
@@ -92,8 +50,10 @@ EditorAccessibility::EditorAccessibility (VelmoraEditor& e, VelmoraProcessor& p)
     editor.getTunerPanel().addAndMakeVisible (tunerReading);
     editor.addChildComponent (focusRing);
 
-    // The window is where Tab and Shift+Tab go round.
-    editor.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+    // A screen reader finds the parts inside the window. (Not a keyboard focus container: the
+    // host's window, which gives the focus to the first control when it is activated, must see
+    // the controls inside.)
+    editor.setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
     editor.setTitle ("Velmora");
 
     describeControls();

@@ -31,10 +31,6 @@ public:
     void focusChanged (juce::Component::FocusChangeType cause) { focusRing.focusChanged (cause); }
     bool keyPressed (const juce::KeyPress& key);
 
-    // Tab and Shift+Tab: the controls in their order, a slider's value box left out (the slider
-    // takes the keys itself; the box is still there for the mouse).
-    static std::unique_ptr<juce::ComponentTraverser> createKeyboardTraverser();
-
     // Where the tuner's announcements go; the screen reader unless a test listens instead.
     velmora::Announce announce = velmora::announceToScreenReader;
 

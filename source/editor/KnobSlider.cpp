@@ -32,7 +32,6 @@ bool isLogarithmic (juce::Slider& s)
 KnobSlider::KnobSlider()
 {
     setWantsKeyboardFocus (true);
-    setMouseClickGrabsKeyboardFocus (false);
 }
 
 double KnobSlider::fineStep() const

@@ -4,8 +4,8 @@
 
 // A knob's slider as the keyboard works it: the arrow keys move it by a fine step, Page Up and
 // Page Down by a coarse one (ten fine steps), Home and End to the ends of its range. Each key
-// press is one change gesture for the host, as a drag is. It takes the keyboard focus only by
-// Tab (or a screen reader), never from a mouse click, so the mouse works it exactly as before.
+// press is one change gesture for the host, as a drag is. A click gives it the keyboard focus too,
+// so the keys then fine-tune the knob just turned.
 class KnobSlider : public juce::Slider
 {
 public:

@@ -105,7 +105,7 @@ void PresetPanel::show (const juce::String& title, const juce::String& message, 
     }
 
     if (announce != nullptr)
-        announce (title + ". " + message);
+        announce (title + (juce::String ("?.!").containsChar (title.getLastCharacter()) ? " " : ". ") + message);
 }
 
 void PresetPanel::hide()

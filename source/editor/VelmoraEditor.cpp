@@ -1,6 +1,7 @@
 #include "VelmoraEditor.h"
 
 #include "ControlTable.h"
+#include "ControlTraverser.h"
 #include "WindowPainting.h"
 #include "processor/VelmoraProcessor.h"
 
@@ -112,7 +113,7 @@ void VelmoraEditor::focusOfChildComponentChanged (FocusChangeType cause) { acces
 
 std::unique_ptr<juce::ComponentTraverser> VelmoraEditor::createKeyboardFocusTraverser()
 {
-    return EditorAccessibility::createKeyboardTraverser();
+    return std::make_unique<ControlTraverser>();
 }
 
 void VelmoraEditor::paint (juce::Graphics& g)

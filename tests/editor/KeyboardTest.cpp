@@ -52,7 +52,10 @@ TEST_F (KeyboardTest, TabGoesThroughTheStripTheChainAndTheTunerPanelInReadingOrd
         "Output peak", "Output Level",                                                              // OUTPUT
     };
 
-    editor->getPresetBar().presetBox.grabKeyboardFocus();
+    // The host's window, activated, gives the focus to the first control.
+    window->getPeer()->handleFocusGain();
+    ASSERT_EQ (focused(), &editor->getPresetBar().presetBox);
+
     auto forwards = visits (key (juce::KeyPress::tabKey), (int) closed.size());
     forwards.insert (forwards.begin(), forwards.back()); // it came round to the start
     forwards.pop_back();
@@ -97,8 +100,8 @@ TEST_F (KeyboardTest, KnobKeysStepFineCoarseAndToTheEndsEachAsOneGesture)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.key.getTextDescription() + " on " + sliderSpecs[(size_t) c.knob].name);
-        const auto id = juce::String (velmora::idOf (sliderSpecs[(size_t) c.knob].param));
+        const auto id = slider (c.knob).getComponentID(); // the parameter's
+        SCOPED_TRACE (c.key.getTextDescription() + " on " + id);
         if (c.knob == reference)
             editor->setTunerOpen (true);
         setPlain (id, c.start);
@@ -248,7 +251,7 @@ TEST_F (KeyboardTest, TheNamingPanelTakesTheFocusAndGivesItBack)
     EXPECT_FALSE (confirmed);
     EXPECT_FALSE (dialog.isVisible());
     EXPECT_EQ (focused(), &bar.saveButton);
-    EXPECT_EQ (said.back(), "Overwrite preset?. Replace the saved settings in \"Clean\"?");
+    EXPECT_EQ (said.back(), "Overwrite preset? Replace the saved settings in \"Clean\"?");
 
     dialog.show ("Preset", "Could not rename this preset.", false, {}, {});
     EXPECT_EQ (focused(), &dialog.okButton);
@@ -287,6 +290,16 @@ TEST_F (KeyboardTest, TheFocusRingShowsOnlyWhileTheKeyboardMovesTheFocus)
     EXPECT_EQ (ring.getTarget(), &slider (speed));
     clickAt ({ 300, 40 });
     EXPECT_EQ (ring.getTarget(), nullptr);
+
+    // A clicked knob takes the keys, still without a ring.
+    clickOn (slider (lowCut));
+    EXPECT_EQ (focused(), &slider (lowCut));
+    EXPECT_EQ (ring.getTarget(), nullptr);
+    const float before = plain ("lowHz");
+    press (key (juce::KeyPress::upKey));
+    EXPECT_GT (plain ("lowHz"), before);
+    EXPECT_EQ (ring.getTarget(), nullptr);
+    setPlain ("lowHz", before);
 
     editor->timerCallback();
     const auto after = render();
