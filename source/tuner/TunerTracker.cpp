@@ -72,7 +72,7 @@ bool TunerTracker::step() noexcept
 
     const double noteHz = received - lastNoteAt <= hopSize ? lastNoteHz : 0.0;
     const auto humResult = hum.process (window.data(), cleaned.data(), windowSize, sampleRate, received, noteHz);
-    auto result = detectPitch (scratch.data(), cleaned.data(), windowSize, sampleRate);
+    auto result = detectPitch (scratch.data(), cleaned.data(), windowSize, sampleRate, hum.hasModel() ? hum.mainsHz() : 0.0);
     sinceLast = 0;
 
     // The background is learned from windows without a note: hum alone, or no pitch found, at a
