@@ -15,6 +15,18 @@ constexpr double twoPi = 6.283185307179586476925286766559;
 constexpr double mainsToleranceHz = 1.0;
 constexpr double searchRangeHz = 1.05;
 constexpr double searchStepHz = 0.01;
+// While a note sounds the hum can still be learned from the harmonics that lie clear of the note's
+// partials (as far as a projection over half a window leaks, plus how far a harmonic may move with
+// the mains frequency), when two analyses in a row agree on its frequency. Such a model gives way
+// to the first one learned from hum alone.
+constexpr double partialClearanceHz = 20.0;
+constexpr double alongsideAgreementHz = 0.05;
+constexpr int minClearHarmonics = 3;
+// What leaks from a note's partials into the harmonics clear of them stays some 45 dB under the
+// note; hum worth learning there holds more of the window's power than this. Once the note is
+// gone, such a model stays only while the window still holds it.
+constexpr double minAlongsideShare = 3.0e-4;
+constexpr double minModelPresence = 0.5;
 // Share of the window's power the hum must explain to be learned: it stands about 10 dB above
 // everything else. The tail of a note near a hum harmonic (a note at three times the mains
 // frequency) leaks into the fit and pulls its frequency; a model learned from it leaves a residue
@@ -55,9 +67,19 @@ bool isMainsSeries (const double* re, const double* im, int harmonics) noexcept
 
     int divisor = 0;
     for (int k = 1; k <= harmonics; ++k)
-        if (re[k - 1] * re[k - 1] + im[k - 1] * im[k - 1] >= significantHarmonicRatio * strongest)
+        if (strongest > 0.0 && re[k - 1] * re[k - 1] + im[k - 1] * im[k - 1] >= significantHarmonicRatio * strongest)
             divisor = std::gcd (divisor, k);
     return divisor == 1;
+}
+
+// True when harmonic k of the mains lies clear of every partial of a note at noteHz.
+bool clearOfNote (int k, double nominalHz, double noteHz) noexcept
+{
+    if (! (noteHz > 0.0))
+        return true;
+    const double hz = k * nominalHz;
+    const double nearest = std::max (1.0, std::round (hz / noteHz)) * noteHz;
+    return std::abs (hz - nearest) >= partialClearanceHz + k * searchRangeHz;
 }
 constexpr double floorRiseDbPerSecond = 1.5;
 constexpr double silenceDb = -130.0;
@@ -88,6 +110,9 @@ void HumTracker::reset() noexcept
     floorDb = -200.0;
     floorKnown = false;
     floorIndex = 0;
+    modelAlongside = false;
+    alongsideHz = 0.0;
+    alongsideIndex = 0;
 }
 
 // Hann-weighted projections of x[offset .. offset + half) on the harmonics of hz, with the phase
@@ -116,12 +141,18 @@ void HumTracker::project (const float* x, int n, int offset, double sampleRate, 
     }
 }
 
-HumTracker::Fit HumTracker::fitMains (const float* x, int count, double sampleRate, double nominalHz, std::int64_t startIndex) noexcept
+HumTracker::Fit HumTracker::fitMains (const float* x, int count, double sampleRate, double nominalHz, std::int64_t startIndex,
+                                      double noteHz) noexcept
 {
     Fit fit;
     fit.harmonics = std::min (maxHarmonics, (int) (std::min (highestHarmonicHz, 0.45 * sampleRate) / (nominalHz + searchRangeHz)));
     if (fit.harmonics < 1)
         return fit;
+    for (int k = 1; k <= fit.harmonics; ++k)
+        if (clearOfNote (k, nominalHz, noteHz))
+            ++fit.clearHarmonics;
+        else
+            fit.hidden[(size_t) k - 1] = true;
 
     std::array<double, maxHarmonics> aRe {}, aIm {}, bRe {}, bIm {};
     project (x, half, 0, sampleRate, nominalHz, fit.harmonics, aRe.data(), aIm.data());
@@ -133,8 +164,9 @@ HumTracker::Fit HumTracker::fitMains (const float* x, int count, double sampleRa
     const double gap = count - half;
     std::array<std::complex<double>, maxHarmonics> cross {};
     for (int k = 1; k <= fit.harmonics; ++k)
-        cross[(size_t) k - 1] = std::complex<double> (bRe[(size_t) k - 1], bIm[(size_t) k - 1])
-                                * std::conj (std::complex<double> (aRe[(size_t) k - 1], aIm[(size_t) k - 1]));
+        if (! fit.hidden[(size_t) k - 1])
+            cross[(size_t) k - 1] = std::complex<double> (bRe[(size_t) k - 1], bIm[(size_t) k - 1])
+                                    * std::conj (std::complex<double> (aRe[(size_t) k - 1], aIm[(size_t) k - 1]));
 
     double bestOffset = 0.0, bestScore = -1.0;
     const int steps = (int) std::lround (searchRangeHz / searchStepHz);
@@ -165,6 +197,8 @@ HumTracker::Fit HumTracker::fitMains (const float* x, int count, double sampleRa
     double weighted = 0.0, weights = 0.0;
     for (int k = 1; k <= fit.harmonics; ++k)
     {
+        if (fit.hidden[(size_t) k - 1])
+            continue;
         const std::complex<double> a (aRe[(size_t) k - 1], aIm[(size_t) k - 1]), b (bRe[(size_t) k - 1], bIm[(size_t) k - 1]);
         const double weight = std::abs (a) * std::abs (b);
         weighted += weight * std::arg (b * std::conj (a)) * sampleRate / (twoPi * k * gap);
@@ -180,6 +214,8 @@ HumTracker::Fit HumTracker::fitMains (const float* x, int count, double sampleRa
     double powerA = 0.0, powerB = 0.0;
     for (int k = 1; k <= fit.harmonics; ++k)
     {
+        if (fit.hidden[(size_t) k - 1])
+            continue;
         powerA += std::norm (std::complex<double> (aRe[(size_t) k - 1], aIm[(size_t) k - 1]));
         powerB += std::norm (std::complex<double> (bRe[(size_t) k - 1], bIm[(size_t) k - 1]));
         // Projected at the coarse frequency, each half's phase has run on by the small
@@ -198,7 +234,35 @@ HumTracker::Fit HumTracker::fitMains (const float* x, int count, double sampleRa
     return fit;
 }
 
-HumTracker::Result HumTracker::process (const float* x, float* out, int count, double sampleRate, std::int64_t endIndex) noexcept
+void HumTracker::learnAlongside (const float* x, int count, double sampleRate, std::int64_t startIndex, std::int64_t endIndex,
+                                 double noteHz, double variance) noexcept
+{
+    const auto f50 = fitMains (x, count, sampleRate, 50.0, startIndex, noteHz);
+    const auto f60 = fitMains (x, count, sampleRate, 60.0, startIndex, noteHz);
+    const auto& fit = (f50.locked && ! f60.locked) || (f50.locked == f60.locked && f50.power >= f60.power) ? f50 : f60;
+
+    const bool agrees = alongsideIndex > 0 && endIndex - alongsideIndex <= 2 * (count - half)
+                        && std::abs (fit.hz - alongsideHz) <= alongsideAgreementHz;
+    alongsideHz = fit.hz;
+    alongsideIndex = endIndex;
+
+    if (fit.locked && fit.steady && agrees && fit.clearHarmonics >= minClearHarmonics && fit.power >= minAlongsideShare * variance
+        && fit.power <= loudestHumPower && isMainsSeries (fit.re.data(), fit.im.data(), fit.harmonics))
+    {
+        modelAlongside = true;
+        modelValid = true;
+        settledHz = fit.hz;
+        modelHz = fit.hz;
+        modelHarmonics = fit.harmonics;
+        modelRe = fit.re;
+        modelIm = fit.im;
+        modelPower = fit.power;
+        modelIndex = endIndex;
+    }
+}
+
+HumTracker::Result HumTracker::process (const float* x, float* out, int count, double sampleRate, std::int64_t endIndex,
+                                        double noteHz) noexcept
 {
     Result result;
     const std::int64_t startIndex = endIndex - count;
@@ -232,16 +296,18 @@ HumTracker::Result HumTracker::process (const float* x, float* out, int count, d
         const auto f60 = fitMains (x, count, sampleRate, 60.0, startIndex);
         const auto& fit = (f50.locked && ! f60.locked) || (f50.locked == f60.locked && f50.power >= f60.power) ? f50 : f60;
 
+        const bool firstAlone = ! modelValid || modelAlongside;
         const bool steady = std::abs (result.rawLevelDb - previousRawDb) < steadyDb;
         const bool quietEnough = modelValid && fit.power <= maxRiseOverModel * modelPower;
         const double sinceLearned = (double) (endIndex - modelIndex) / sampleRate;
-        const bool sameHum = ! modelValid || std::abs (fit.hz - settledHz) <= relearnToleranceHz + relearnDriftHzPerSecond * sinceLearned;
+        const bool sameHum = firstAlone || std::abs (fit.hz - settledHz) <= relearnToleranceHz + relearnDriftHzPerSecond * sinceLearned;
         if (fit.locked && sameHum && nearFloor && fit.power >= humShare * variance
             && isMainsSeries (fit.re.data(), fit.im.data(), fit.harmonics)
             && fit.power <= loudestHumPower && fit.steady
-            && (! modelValid || steady || quietEnough))
+            && (firstAlone || steady || quietEnough))
         {
-            settledHz = modelValid ? settledHz + settleRate * (fit.hz - settledHz) : fit.hz;
+            settledHz = ! firstAlone ? settledHz + settleRate * (fit.hz - settledHz) : fit.hz;
+            modelAlongside = false;
             modelValid = true;
             modelHz = fit.hz;
             modelHarmonics = fit.harmonics;
@@ -250,6 +316,24 @@ HumTracker::Result HumTracker::process (const float* x, float* out, int count, d
             modelPower = fit.power;
             modelIndex = endIndex;
             result.learned = true;
+        }
+        else if (noteHz > 0.0 && (! modelValid || modelAlongside))
+            learnAlongside (x, count, sampleRate, startIndex, endIndex, noteHz, variance);
+        else if (modelAlongside && noteHz <= 0.0)
+        {
+            // The note is gone: keep the model only if the window holds it at its predicted phase.
+            const auto& same = std::abs (modelHz - 50.0) < std::abs (modelHz - 60.0) ? f50 : f60;
+            double agreement = 0.0, norm = 0.0;
+            for (int k = 1; k <= std::min (modelHarmonics, same.harmonics); ++k)
+            {
+                const double w = twoPi * k * (same.hz - modelHz) / sampleRate;
+                const auto predicted = std::complex<double> (modelRe[(size_t) k - 1], modelIm[(size_t) k - 1]);
+                const auto found = std::complex<double> (same.re[(size_t) k - 1], same.im[(size_t) k - 1]) * std::polar (1.0, w * (double) startIndex);
+                agreement += (found * std::conj (predicted)).real();
+                norm += std::norm (predicted);
+            }
+            if (! (agreement >= minModelPresence * norm))
+                modelValid = modelAlongside = false;
         }
     }
     previousRawDb = result.rawLevelDb;

@@ -37,8 +37,10 @@ public:
     };
 
     // window holds count samples ending at stream sample endIndex (samples since the reset).
-    // Writes the window with the hum removed to out (count samples).
-    Result process (const float* window, float* out, int count, double sampleRate, std::int64_t endIndex) noexcept;
+    // Writes the window with the hum removed to out (count samples). noteHz: the note being read
+    // (0 = none), whose partials the hum is learned around while no hum has been heard alone.
+    Result process (const float* window, float* out, int count, double sampleRate, std::int64_t endIndex,
+                    double noteHz = 0.0) noexcept;
 
     bool hasModel() const noexcept { return modelValid; }
     double mainsHz() const noexcept { return modelHz; }
@@ -52,9 +54,14 @@ private:
         double power = 0.0;
         bool locked = false; // frequency within the mains tolerance
         bool steady = false; // the same strength in both halves of the window
+        std::array<bool, maxHarmonics> hidden {}; // harmonics too near a note's partials, left out
+        int clearHarmonics = 0;
     };
 
-    Fit fitMains (const float* x, int count, double sampleRate, double nominalHz, std::int64_t startIndex) noexcept;
+    Fit fitMains (const float* x, int count, double sampleRate, double nominalHz, std::int64_t startIndex,
+                  double noteHz = 0.0) noexcept;
+    void learnAlongside (const float* x, int count, double sampleRate, std::int64_t startIndex, std::int64_t endIndex,
+                         double noteHz, double variance) noexcept;
     void project (const float* x, int n, int offset, double sampleRate, double hz, int harmonics, double* re, double* im) const noexcept;
 
     std::vector<double> hann; // for one half window
@@ -68,6 +75,9 @@ private:
     double modelPower = 0.0;
     std::int64_t modelIndex = 0; // stream sample at which the model was last learned
     double previousRawDb = -200.0;
+    bool modelAlongside = false; // the model was learned around a note, not from hum alone
+    double alongsideHz = 0.0;    // the last fit around a note, for the next to agree with
+    std::int64_t alongsideIndex = 0;
     double floorDb = -200.0;     // the quietest window level of the last seconds
     bool floorKnown = false;
     std::int64_t floorIndex = 0;

@@ -20,11 +20,15 @@ constexpr int maxMultiple = 8;
 constexpr int maxSubMultiple = 16;
 constexpr double subMultipleThreshold = 0.4;
 constexpr int maxCommonDivisor = 4;
+constexpr int maxOwnMultiple = 3; // an octave or a twelfth below the lag found
 constexpr double commonPeriodThreshold = 0.4;
 // A line at the frequency of a longer period counts as that period's own fundamental only when it
 // lies this close (relative) to a whole fraction of the shorter period's lowest partial; anything
 // else there (mains hum, another instrument) is not the note's.
 constexpr double ownFundamentalTolerance = 0.002;
+constexpr double lineNeighbourBins = 3.5; // where a Blackman window's main lobe has ended
+constexpr double lineProminence = 10.0;   // power over the neighbours: 10 dB
+constexpr double mainsLineTolerance = 0.004;
 constexpr int maxLagLimit = pitch::scratchSize - 2;
 constexpr double twoPi = 6.283185307179586;
 // Lowest-partial measurement: how far it may lie from the period's estimate (relative, about
@@ -192,7 +196,7 @@ double lowestPartialPeriod (const float* samples, int count, double period, bool
 // where the short period's own lowest partial says it should be: the fundamental of a note
 // whose lowest partial is weak (the short period is then one of its upper partials' periods).
 // A line of mains hum or of another note near that frequency is not at that exact place.
-bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int k) noexcept
+bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int k, double sampleRate, double mainsHz) noexcept
 {
     bool absent = false;
     double partial = lowestPartialPeriod (samples, count, shortPeriod, absent);
@@ -200,13 +204,38 @@ bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int
         partial = shortPeriod;
 
     const double longPeriod = partial * k;
+
+    // Where a harmonic of the known mains hum lies, a line is the hum's residue.
+    if (mainsHz > 0.0)
+    {
+        const double hz = sampleRate / longPeriod;
+        const double harmonic = std::max (1.0, std::round (hz / mainsHz)) * mainsHz;
+        if (std::abs (hz - harmonic) < mainsLineTolerance * hz)
+            return false;
+    }
+
     const auto line = measureLine (samples, count, longPeriod, 0.06);
-    return line.share >= absentPartialShare && line.period > 0.0
-           && std::abs (line.period - longPeriod) < ownFundamentalTolerance * longPeriod;
+    if (! (line.share >= absentPartialShare && line.period > 0.0
+           && std::abs (line.period - longPeriod) < ownFundamentalTolerance * longPeriod))
+        return false;
+
+    // A line, not noise that happens to advance at that rate: clearly above the spectrum on either
+    // side of it, beyond the window's main lobe (above it only where that stays clear of the
+    // next partial's lobe, and below it only above zero).
+    const int length = count / 2;
+    const float* const newest = samples + (count - length);
+    const double omega = twoPi / longPeriod, away = lineNeighbourBins * twoPi / length;
+    const double level = std::norm (windowedCoefficient (newest, length, omega));
+    double neighbours = 0.0;
+    if (omega > 1.5 * away)
+        neighbours = std::max (neighbours, std::norm (windowedCoefficient (newest, length, omega - away)));
+    if (omega > 2.0 * away)
+        neighbours = std::max (neighbours, std::norm (windowedCoefficient (newest, length, omega + away)));
+    return level >= lineProminence * neighbours;
 }
 } // namespace
 
-PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate) noexcept
+PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz) noexcept
 {
     if (count < pitch::minWindow || count > pitch::maxWindow)
         return {};
@@ -267,30 +296,39 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
     // multiple of that whose own fundamental the spectrum holds, where the shorter period's
     // partials place it (a weak fundamental, 25 dB under the second partial, leaves the dip at
     // half its period about as clear; mains hum near a multiple's frequency is not at that place).
-    for (int k = maxSubMultiple; k >= 2; --k)
+    // The same holds for the lag found itself: when the fundamental lies some 25 dB under the
+    // second partial the threshold search stops at half the period, and the spectrum holds the
+    // fundamental where the partials place it.
+    const auto longestOwnPeriod = [&] (int shortLag, int maxJ)
+    {
+        const double shortPeriod = shortLag + parabolicOffset (d, shortLag);
+        for (int j = maxJ; j >= 2; --j)
+        {
+            const int centre = (int) std::lround (j * shortPeriod);
+            if (centre + 3 >= maxLag)
+                continue;
+            const int multiple = deepestLagNear (d, centre);
+            if (d[multiple] < subMultipleThreshold && hasOwnFundamental (samples, count, shortPeriod, j, sampleRate, mainsHz))
+                return multiple;
+        }
+        return shortLag;
+    };
+
+    int subMultiple = 0, divisor = 0;
+    for (int k = maxSubMultiple; k >= 2 && subMultiple == 0; --k)
     {
         const int centre = (int) std::lround ((double) tau / k);
         if (centre - 3 < minLag)
             continue;
 
         const int best = deepestLagNear (d, centre);
-        if (! (d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < subMultipleThreshold))
-            continue;
-
-        const double shortPeriod = best + parabolicOffset (d, best);
-        int chosen = best;
-        for (int j = k; j >= 2; --j)
+        if (d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < subMultipleThreshold)
         {
-            const int multiple = deepestLagNear (d, (int) std::lround (j * shortPeriod));
-            if (multiple + 1 < maxLag && d[multiple] < subMultipleThreshold && hasOwnFundamental (samples, count, shortPeriod, j))
-            {
-                chosen = multiple;
-                break;
-            }
+            subMultiple = best;
+            divisor = k;
         }
-        tau = chosen;
-        break;
     }
+    tau = subMultiple > 0 ? longestOwnPeriod (subMultiple, divisor) : longestOwnPeriod (tau, maxOwnMultiple);
 
     // Past a true minimum the vertex lies within half a lag. The descent can also stop at the
     // longest lag while d' still falls; a vertex beyond that lag means the period is longer than

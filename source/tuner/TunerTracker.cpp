@@ -39,6 +39,7 @@ void TunerTracker::reset() noexcept
     previousCleanDb = -200.0;
     steadyQuiet = 0;
     lastNoteAt = -windowSize;
+    lastNoteHz = 0.0;
     reading = {};
 }
 
@@ -69,8 +70,9 @@ bool TunerTracker::step() noexcept
     if (filled < windowSize || sinceLast < hopSize)
         return false;
 
-    const auto humResult = hum.process (window.data(), cleaned.data(), windowSize, sampleRate, received);
-    auto result = detectPitch (scratch.data(), cleaned.data(), windowSize, sampleRate);
+    const double noteHz = received - lastNoteAt <= hopSize ? lastNoteHz : 0.0;
+    const auto humResult = hum.process (window.data(), cleaned.data(), windowSize, sampleRate, received, noteHz);
+    auto result = detectPitch (scratch.data(), cleaned.data(), windowSize, sampleRate, hum.hasModel() ? hum.mainsHz() : 0.0);
     sinceLast = 0;
 
     // The background is learned from windows without a note: hum alone, or no pitch found, at a
@@ -92,7 +94,10 @@ bool TunerTracker::step() noexcept
     if (humResult.learned || (result.frequency > 0.0 && level < floorDb + noteMarginDb))
         result = {};
     if (result.frequency > 0.0)
+    {
         lastNoteAt = received;
+        lastNoteHz = result.frequency;
+    }
 
     reading = result;
     return true;

@@ -216,6 +216,12 @@ TEST (HumAnalysis, MeasuresTheMainsFundamentalToATenthOfAHertzAndEachHarmonic)
         { 44100.0, 49.9, -62.0, -85.0, { -20.0, -8.0, -30.0, -14.0 }, true },
         { 96000.0, 60.0, -45.0, -75.0, { -12.0, -6.0 }, true },
         { 48000.0, 60.1, -58.0, -82.0, {}, false },
+        // A weak grid or a generator, and buzz: a fundamental 30 dB under strong odd harmonics.
+        { 48000.0, 49.6, -56.0, -84.0, { -10.0, -6.0 }, true },
+        { 44100.0, 50.4, -56.0, -84.0, { -12.0, -4.0 }, true },
+        { 48000.0, 59.6, -60.0, -86.0, { -12.0, -6.0 }, false },
+        { 48000.0, 60.4, -56.0, -84.0, { -10.0, -6.0 }, true },
+        { 48000.0, 60.0, -86.0, -96.0, { -4.0, 30.0, -4.0, 28.0, -6.0, 26.0 }, true },
     };
 
     for (const auto& c : cases)
@@ -247,7 +253,9 @@ TEST (HumAnalysis, MeasuresTheMainsFundamentalToATenthOfAHertzAndEachHarmonic)
         EXPECT_NEAR (report.hum->levelDbfs, c.humDb + 10.0 * std::log10 (total), 0.3);
 
         // Every harmonic within 30 dB of the total is listed, at its level; none that is absent.
-        std::vector<std::pair<int, double>> expected { { 1, c.humDb } };
+        std::vector<std::pair<int, double>> expected;
+        if (-30.0 + 10.0 * std::log10 (total) < 0.0)
+            expected.push_back ({ 1, c.humDb });
         for (size_t k = 0; k < c.harmonicsDb.size(); ++k)
             if (c.harmonicsDb[k] > -30.0 + 10.0 * std::log10 (total))
                 expected.push_back ({ (int) k + 2, c.humDb + c.harmonicsDb[k] });
