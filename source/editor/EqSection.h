@@ -3,8 +3,6 @@
 #include "ChainSection.h"
 #include "Knob.h"
 
-#include <optional>
-
 // The DI EQ section: low cut, mid frequency, high cut and mid gain knobs, the power switch and the
 // two slope buttons. Nothing of it moves on its own; it is drawn again when switched on or off.
 class EqSection : public ChainSection
@@ -25,5 +23,4 @@ private:
 
     VelmoraProcessor& processor;
     juce::AudioProcessorValueTreeState::ButtonAttachment switchAttachment;
-    std::optional<bool> shownPowered;
 };

@@ -3,8 +3,6 @@
 #include "ChainSection.h"
 #include "Knob.h"
 
-#include <optional>
-
 // The NOISE GATE section: threshold and speed knobs, the power switch, the Smooth / Tight badge
 // and the gain-reduction readout. The whole section is drawn again when the gate is switched on
 // or off; otherwise only the readout repaints, when its text changes.
@@ -27,6 +25,5 @@ private:
 
     VelmoraProcessor& processor;
     juce::AudioProcessorValueTreeState::ButtonAttachment switchAttachment;
-    std::optional<bool> shownPowered;
     juce::String shownReadout;
 };

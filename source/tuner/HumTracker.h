@@ -39,7 +39,6 @@ public:
     // Writes the window with the hum removed to out (count samples).
     Result process (const float* window, float* out, int count, double sampleRate, std::int64_t endIndex) noexcept;
 
-    bool hasModel() const noexcept { return modelValid; }
     double mainsHz() const noexcept { return modelHz; }
 
 private:
