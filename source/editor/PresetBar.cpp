@@ -76,13 +76,14 @@ void PresetBar::resized()
     place (deleteButton, { 892, 58, 83, 27 });
 }
 
-void PresetBar::refresh()
+void PresetBar::refresh (int ticksElapsed)
 {
     if (presets.isPresetDirty() != shownPresetDirty)
         refreshList (false);
 
     // Also catches preset files added or removed outside the plug-in.
-    if (++ticksSinceListing >= listingTicks)
+    ticksSinceListing += ticksElapsed;
+    if (ticksSinceListing >= listingTicks)
     {
         ticksSinceListing = 0;
         refreshList (false);
