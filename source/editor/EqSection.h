@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChainSection.h"
+#include "ChoiceButton.h"
 #include "Knob.h"
 
 // The DI EQ section: low cut, mid frequency, high cut and mid gain knobs, the power switch and the
@@ -16,7 +17,7 @@ public:
 
     Knob lowCut, midFreq, highCut, midGain;
     juce::ToggleButton eqSwitch { "Enabled" };
-    juce::TextButton lowSlopeButton, highSlopeButton;
+    ChoiceButton lowSlopeButton, highSlopeButton;
 
 private:
     void resized() override;

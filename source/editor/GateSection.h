@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChainSection.h"
+#include "ChoiceButton.h"
 #include "Knob.h"
 
 // The NOISE GATE section: threshold and speed knobs, the power switch, the Smooth / Tight badge
@@ -17,7 +18,7 @@ public:
 
     Knob threshold, speed;
     juce::ToggleButton gateSwitch { "Enabled" };
-    juce::TextButton gateModeButton;
+    ChoiceButton gateModeButton;
 
 private:
     void resized() override;

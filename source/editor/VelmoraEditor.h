@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorAccessibility.h"
 #include "EqSection.h"
 #include "GateSection.h"
 #include "LevelSection.h"
@@ -35,6 +36,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     // The refresh rate while something on screen moves or may move, and while nothing has changed
     // for a second (meters at their floor, no parameter, preset or reading changing, the tuner
@@ -55,6 +59,10 @@ public:
     TunerTile& getTunerTile() noexcept { return tunerTile; }
     LevelSection& getOutputSection() noexcept { return outputSection; }
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
+
+    // The titles, order, spoken readouts, announcements and focus ring for keyboard and screen
+    // reader users.
+    EditorAccessibility& getAccessibility() noexcept { return accessibility; }
 
     // A knob by its index in the control table.
     Knob& getKnob (int index) noexcept;
@@ -85,6 +93,7 @@ private:
     static constexpr int numWatchedValues = (int) velmora::numParameters + 4;
     RestDetector<numWatchedValues> rest { activeTickHz };
     bool watchAtRest();
+    EditorAccessibility accessibility { *this, audioProcessor };
 
     // Shows the controls' tooltips after the mouse rests on them; drawn by the window's look.
     static constexpr int tooltipDelayMs = 700;
