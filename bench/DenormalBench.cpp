@@ -1,3 +1,4 @@
+#include "processor/SettingsFromParameters.h"
 #include "processor/VelmoraProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -83,7 +84,7 @@ BENCHMARK (BM_ProcessBlockDecayIntoSilence)->Arg (0)->Arg (1)->Arg (5)->Arg (10)
 void BM_EngineWithoutFlushToZeroDecayIntoSilence (benchmark::State& state)
 {
     velmora::ChainEngine engine;
-    velmora::ChainSettings settings;
+    auto settings = velmora::defaultChainSettings();
     engine.prepare (sampleRate, settings);
     juce::AudioBuffer<float> buffer (2, blockSize);
     float inPeak = 0.0f, outPeak = 0.0f;
@@ -116,7 +117,7 @@ BENCHMARK (BM_EngineWithoutFlushToZeroDecayIntoSilence)->Arg (0)->Arg (1)->Arg (
 void BM_EngineAloneAfterASlopeChange (benchmark::State& state)
 {
     velmora::ChainEngine engine;
-    velmora::ChainSettings settings;
+    auto settings = velmora::defaultChainSettings();
     engine.prepare (sampleRate, settings);
     settings.lowSlope = 3;
     settings.highSlope = 0;

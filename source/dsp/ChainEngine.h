@@ -118,8 +118,8 @@ private:
         gateEnable,                 // 10 ms
         lowCutHz,                   // and everything below: 20 ms
         highCutHz,
-        midHz,
-        midDb,
+        mudHz,
+        mudDb,
         speed,
         threshold,     // dB
         gateCharacter, // 0 "Smooth", 1 "Tight"
@@ -135,7 +135,7 @@ private:
 #else
     bool wideLanes = false;
 #endif
-    double designedLowHz = 0.0, designedHighHz = 0.0, designedMidHz = 0.0, designedMidDb = 0.0;
+    double designedLowHz = 0.0, designedHighHz = 0.0, designedMudHz = 0.0, designedMudDb = 0.0;
     double gainReductionDb = 0.0;
 };
 } // namespace velmora

@@ -4,8 +4,6 @@
 #include "ChoiceButton.h"
 #include "Knob.h"
 
-#include <optional>
-
 // The DI EQ section: low cut, mid frequency, high cut and mid gain knobs, the power switch and the
 // two slope buttons. Nothing of it moves on its own; it is drawn again when switched on or off.
 class EqSection : public ChainSection
@@ -26,5 +24,4 @@ private:
 
     VelmoraProcessor& processor;
     juce::AudioProcessorValueTreeState::ButtonAttachment switchAttachment;
-    std::optional<bool> shownPowered;
 };

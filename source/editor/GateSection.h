@@ -4,8 +4,6 @@
 #include "ChoiceButton.h"
 #include "Knob.h"
 
-#include <optional>
-
 // The NOISE GATE section: threshold and speed knobs, the power switch, the Smooth / Tight badge
 // and the gain-reduction readout. The whole section is drawn again when the gate is switched on
 // or off; otherwise only the readout repaints, when its text changes.
@@ -28,6 +26,5 @@ private:
 
     VelmoraProcessor& processor;
     juce::AudioProcessorValueTreeState::ButtonAttachment switchAttachment;
-    std::optional<bool> shownPowered;
     juce::String shownReadout;
 };

@@ -82,13 +82,14 @@ std::unique_ptr<juce::AccessibilityHandler> PresetBar::createAccessibilityHandle
     return makePartGroupHandler (*this);
 }
 
-void PresetBar::refresh()
+void PresetBar::refresh (int ticksElapsed)
 {
     if (presets.isPresetDirty() != shownPresetDirty)
         refreshList (false);
 
     // Also catches preset files added or removed outside the plug-in.
-    if (++ticksSinceListing >= listingTicks)
+    ticksSinceListing += ticksElapsed;
+    if (ticksSinceListing >= listingTicks)
     {
         ticksSinceListing = 0;
         refreshList (false);

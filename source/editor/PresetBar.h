@@ -26,9 +26,9 @@ public:
     // The window bounds of the strip.
     static juce::Rectangle<int> getWindowBounds() noexcept { return { 600, 20, 450, 65 }; }
 
-    // One refresh tick: a change to the current preset shows at once, files added or removed
-    // outside the plug-in within about two seconds.
-    void refresh();
+    // One refresh tick, as long as ticksElapsed ticks at the full rate: a change to the current
+    // preset shows at once, files added or removed outside the plug-in within about two seconds.
+    void refresh (int ticksElapsed = 1);
 
     // Brings the box and the Rename and Delete buttons up to date with the current preset and the
     // folder; unless forced, the box is only rebuilt when what it shows has changed.

@@ -35,7 +35,9 @@ TunerPanel::TunerPanel (WindowCanvas& c, VelmoraProcessor& p)
         addAndMakeVisible (child);
 
     muteSwitch.setComponentID ("muteSwitch");
-    reference.slider.setTooltip ("Reference for A4: 400 to 480 Hz. Double-click resets to 440 Hz.");
+    const auto& range = definitionOf (Param::reference);
+    reference.slider.setTooltip ("Reference for A4: " + juce::String (range.minimum, 0) + " to " + juce::String (range.maximum, 0)
+                                 + " Hz. Double-click resets to " + juce::String (range.defaultValue, 0) + " Hz.");
 
     tunerCloseButton.onClick = [this]
     {

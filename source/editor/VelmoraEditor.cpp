@@ -42,7 +42,7 @@ VelmoraEditor::VelmoraEditor (VelmoraProcessor& processor, juce::File presetFold
 
     // One tick now, so the first frame already shows the badges and section states.
     timerCallback();
-    startTimerHz (30);
+    startTimerHz (activeTickHz);
 }
 
 VelmoraEditor::~VelmoraEditor()
@@ -97,14 +97,40 @@ void VelmoraEditor::setTunerOpen (bool open)
 
 void VelmoraEditor::timerCallback()
 {
+    const bool slow = getTimerInterval() == 1000 / restingTickHz;
+
     inputSection.refresh();
     gateSection.refresh();
     eqSection.refresh();
     tunerTile.showOpen (tunerOpen);
     outputSection.refresh();
     tunerPanel.refresh();
-    presetBar.refresh();
+    presetBar.refresh (slow ? activeTickHz / restingTickHz : 1);
     accessibility.refresh();
+
+    const int hz = watchAtRest() ? restingTickHz : activeTickHz;
+    if (getTimerInterval() != 1000 / hz)
+        startTimerHz (hz);
+}
+
+bool VelmoraEditor::watchAtRest()
+{
+    std::array<float, numWatchedValues> values {};
+    const auto n = velmora::numParameters;
+    for (size_t i = 0; i < n; ++i)
+        values[i] = audioProcessor.getRawValue ((velmora::Param) i);
+    values[n] = inputSection.meter.getShownDb();
+    values[n + 1] = outputSection.meter.getShownDb();
+    values[n + 2] = audioProcessor.gainReductionDb.load();
+    values[n + 3] = audioProcessor.getPresetManager().isPresetDirty() ? 1.0f : 0.0f;
+
+    const bool atRest = rest.update (values);
+    if (tunerOpen || presetPanel.isVisible())
+    {
+        rest.wake();
+        return false;
+    }
+    return atRest;
 }
 
 bool VelmoraEditor::keyPressed (const juce::KeyPress& key) { return accessibility.keyPressed (key); }

@@ -1,5 +1,6 @@
 #include "dsp/ChainEngine.h"
 #include "dsp/FlushToZero.h"
+#include "processor/SettingsFromParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ TEST (ChainEngineAlone, ReachesTheRestingPathWithoutItsCallerFlushingSubnormals)
 
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
-    ChainSettings s;
+    auto s = velmora::defaultChainSettings();
     s.lowSlope = 0;
     s.highSlope = 4;
     ChainEngine engine;

@@ -93,7 +93,7 @@ std::string render (const Case& c, bool wideLanes)
     const RenderPlan plan { c.longHold ? 15.0 : 1.0 };
 
     std::mt19937 rng (4711u);
-    ChainSettings s;
+    auto s = velmora::defaultChainSettings();
     for (int i = 0; i < numFields; ++i)
         setRandom (s, i, rng);
 
