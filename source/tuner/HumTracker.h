@@ -6,14 +6,15 @@
 
 namespace velmora
 {
-// Finds mains hum (50 or 60 Hz and its harmonics) in the tuner's analysis windows and removes
+// Finds mains hum (anywhere within a hertz of 50 or 60 Hz, with its harmonics: a strong
+// fundamental, or buzz, whose odd harmonics dwarf it) in the tuner's analysis windows and removes
 // it from a copy before pitch detection; the audio the user hears is never touched.
 //
 // The hum is learned only from windows that it explains almost entirely (what remains between
-// notes), with its frequency measured from the phase advance of its harmonics, so it must lie
-// within a fraction of a hertz of 50 or 60 Hz. A bass note near those frequencies (G1, A#1, B1)
-// is far louder than the learned hum and drifts in phase against it, so it is not learned; while
-// a note sounds the learned hum is predicted forward in phase and subtracted.
+// notes) and that lie near the quietest level of the last seconds, with its frequency measured
+// from the phase advance of all its harmonics together. A bass note near those frequencies (G1,
+// G#1, A#1, B1) stands well above that level and is not learned, even when a sustainer holds it
+// steady; while a note sounds the learned hum is predicted forward in phase and subtracted.
 //
 // Not thread-safe: the analysis thread owns it. Storage is allocated by prepare; process does
 // not allocate.
@@ -67,5 +68,8 @@ private:
     double modelPower = 0.0;
     std::int64_t modelIndex = 0; // stream sample at which the model was last learned
     double previousRawDb = -200.0;
+    double floorDb = -200.0;     // the quietest window level of the last seconds
+    bool floorKnown = false;
+    std::int64_t floorIndex = 0;
 };
 } // namespace velmora

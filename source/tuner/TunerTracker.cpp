@@ -11,6 +11,10 @@ namespace
 constexpr double noteMarginDb = 10.0;     // a note stands this far above the background
 constexpr double steadyBackgroundDb = 1.0; // level change between windows of a steady background
 constexpr double backgroundRiseDb = 0.5;  // per analysis; a fall is followed at once
+// Windows of no pitch count as background only once no note has been read for a whole window and
+// they have been steady for this many analyses: the windows across a string change hold two notes
+// and give no pitch, at the level of the notes when the sustain is steady.
+constexpr int steadyWindowsForBackground = 3;
 } // namespace
 
 TunerTracker::TunerTracker()
@@ -33,6 +37,8 @@ void TunerTracker::reset() noexcept
     backgroundDb = -200.0;
     backgroundKnown = false;
     previousCleanDb = -200.0;
+    steadyQuiet = 0;
+    lastNoteAt = -windowSize;
     reading = {};
 }
 
@@ -72,7 +78,9 @@ bool TunerTracker::step() noexcept
     const double level = humResult.cleanLevelDb;
     const bool steady = std::abs (level - previousCleanDb) < steadyBackgroundDb;
     previousCleanDb = level;
-    if ((humResult.learned || result.frequency <= 0.0) && steady)
+    const bool noteInWindow = received - lastNoteAt < windowSize;
+    steadyQuiet = (humResult.learned || result.frequency <= 0.0) && steady && ! noteInWindow ? steadyQuiet + 1 : 0;
+    if (steadyQuiet >= steadyWindowsForBackground || (backgroundKnown && level < backgroundDb))
     {
         backgroundDb = ! backgroundKnown || level < backgroundDb ? level : std::min (level, backgroundDb + backgroundRiseDb);
         backgroundKnown = true;
@@ -83,6 +91,8 @@ bool TunerTracker::step() noexcept
     // A window the hum explains almost entirely is hum, whatever pitch its remainder shows.
     if (humResult.learned || (result.frequency > 0.0 && level < floorDb + noteMarginDb))
         result = {};
+    if (result.frequency > 0.0)
+        lastNoteAt = received;
 
     reading = result;
     return true;

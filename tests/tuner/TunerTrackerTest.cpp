@@ -249,6 +249,57 @@ TEST (TunerTracker, TheNoiseFloorAfterANoteIsNotANote)
     EXPECT_GT (after, 40);
 }
 
+// String after string with sustains held steady (a compressor, a sustainer, a sampled note's
+// loop), the old string muted as the new one is plucked at the same level: the new note is read
+// within 0.4 s, with or without quiet before the first one.
+TEST (TunerTracker, ANewStringIsReadAfterASteadyOne)
+{
+    struct Case
+    {
+        double fromHz, toHz, leadIn;
+    };
+    const Case cases[] = { { 82.41, 110.0, 0.0 }, { 82.41, 110.0, 0.6 }, { 55.0, 73.42, 0.0 }, { 110.0, 82.41, 0.0 },
+                           { 196.0, 246.94, 0.3 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.fromHz << " Hz then " << c.toHz << " Hz after " << c.leadIn << " s");
+        constexpr double rate = 12000.0;
+        const double change = c.leadIn + 1.5, end = change + 2.0;
+        std::mt19937 rng (3);
+        std::normal_distribution<double> noise (0.0, 1.0e-5);
+        std::vector<float> x ((size_t) (end * rate));
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate;
+            double v = noise (rng);
+            const bool first = t >= c.leadIn && t < change;
+            const double f = first ? c.fromHz : c.toHz, u = t - (first ? c.leadIn : change);
+            if (t >= c.leadIn)
+                for (int k = 1; k <= 8; ++k)
+                    v += 0.2 / k * std::min (1.0, u / 0.003) * std::sin (tones::twoPi * f * k * u + 0.7 * k);
+            x[i] = (float) v;
+        }
+
+        bool shownBy04 = false;
+        int after = 0, right = 0;
+        for (const auto& r : readAll (x))
+        {
+            if (r.seconds <= change || r.seconds > change + 0.4)
+                continue;
+            const bool isRight = std::abs (tones::centsBetween (r.frequency, c.toHz)) < 3.0;
+            shownBy04 = shownBy04 || isRight;
+        }
+        for (const auto& r : readAll (x))
+            if (r.seconds - TunerTracker::windowSize / rate > change + 0.05)
+            {
+                ++after;
+                right += std::abs (tones::centsBetween (r.frequency, c.toHz)) < 1.0;
+            }
+        EXPECT_TRUE (shownBy04);
+        EXPECT_EQ (right, after);
+    }
+}
+
 TEST (TunerTracker, ResetStartsAgainWithAnEmptyWindow)
 {
     Stepped w;
