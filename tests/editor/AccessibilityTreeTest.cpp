@@ -22,9 +22,11 @@ std::vector<Node> walk (juce::AccessibilityHandler& handler, int depth = 0)
     std::vector<Node> nodes;
     auto* value = handler.getValueInterface();
     nodes.push_back ({ depth, handler.getTitle(), handler.getRole(), value != nullptr ? value->getCurrentValueAsString() : "-" });
+    // What the reader can use: JUCE 8 also lists disabled controls (as unavailable), JUCE 7 not.
     for (auto* child : handler.getChildren())
-        for (auto& n : walk (*child, depth + 1))
-            nodes.push_back (n);
+        if (child->getComponent().isEnabled())
+            for (auto& n : walk (*child, depth + 1))
+                nodes.push_back (n);
     return nodes;
 }
 
@@ -38,9 +40,17 @@ juce::AccessibilityHandler* findTitled (juce::AccessibilityHandler& root, const 
     return nullptr;
 }
 
+juce::String describe (const std::vector<Node>& nodes)
+{
+    juce::String text;
+    for (const auto& n : nodes)
+        text << juce::String::repeatedString ("  ", n.depth) << n.title << " (" << (int) n.role << ") " << n.value << "\n";
+    return text;
+}
+
 void expectTree (const std::vector<Node>& actual, const std::vector<Node>& expected)
 {
-    ASSERT_EQ (actual.size(), expected.size());
+    ASSERT_EQ (actual.size(), expected.size()) << describe (actual);
     for (size_t i = 0; i < expected.size(); ++i)
     {
         SCOPED_TRACE (expected[i].title);

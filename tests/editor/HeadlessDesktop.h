@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorFixture.h"
+#include "compat/JuceCompat.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -68,13 +69,6 @@ private:
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new HeadlessPeer (*this, styleFlags); }
 };
 
-namespace juce
-{
-// The framework's own step of its message loop (no header declares it); true while it found a
-// message to deliver.
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
-
 // An editor in a window on the headless desktop, worked with the keyboard and the mouse as a
 // user would: key presses and clicks go through the window's peer, as the system delivers them.
 class EditorOnDesktopTest : public EditorTest
@@ -86,12 +80,7 @@ protected:
 
     // Delivers what a key press or a click posted for later (a button pressed from the keyboard
     // clicks through the message queue).
-    static void deliverMessages()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-    }
+    static void deliverMessages() { velmora::compat::deliverPendingMessages(); }
 
     bool press (const juce::KeyPress& key)
     {
