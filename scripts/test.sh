@@ -3,7 +3,8 @@
 # benchmarks' build), then the same tests under AddressSanitizer + UndefinedBehaviorSanitizer
 # with clang, the state, preset and tuner suites under ThreadSanitizer, a bounded fuzzing run of the state and preset parsers (VELMORA_FUZZ_SECONDS
 # per harness, default 60), and last the Windows build, cross-compiled and tested under Wine
-# (scripts/test-windows.sh; VELMORA_WINDOWS_TESTS=0 leaves it out). Exits non-zero on any failure.
+# (scripts/test-windows.sh; VELMORA_WINDOWS_TESTS=0 leaves it out), then the downloads are made
+# and checked (scripts/package.sh, scripts/check-package.py). Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -49,9 +50,19 @@ echo "== Fuzzing the session state and preset loading (${VELMORA_FUZZ_SECONDS:-6
 VELMORA_FUZZ_BUILD_DIR="$asan_dir" VELMORA_FUZZ_CONFIGURE=0 VELMORA_FUZZ_JOBS="$jobs" \
     "$repo_root/scripts/fuzz.sh" "${VELMORA_FUZZ_SECONDS:-60}"
 
+packages=linux
 if [[ "${VELMORA_WINDOWS_TESTS:-1}" != "0" ]]; then
     echo "== Windows (x64) build, cross-compiled with mingw-w64 and tested under Wine =="
     VELMORA_LINUX_BUILD_DIR="$release_dir" "$repo_root/scripts/test-windows.sh"
+    packages=all
 fi
+
+echo "== The downloads ($packages) =="
+package_dir="$repo_root/build/packages"
+rm -rf "$package_dir"
+VELMORA_LINUX_BUILD_DIR="$release_dir" VELMORA_PACKAGE_DIR="$package_dir" "$repo_root/scripts/package.sh" "$packages"
+archives=("$package_dir"/Velmora-*-linux-x86_64.tar.gz)
+[[ "$packages" == all ]] && archives+=("$package_dir"/Velmora-*-win64.zip)
+python3 "$repo_root/scripts/check-package.py" "${archives[@]}"
 
 echo "All tests passed."

@@ -15,6 +15,8 @@ EqSection::EqSection (WindowCanvas& c, VelmoraProcessor& p)
       midFreq (p, controls::midFreq),
       highCut (p, controls::highCut),
       midGain (p, controls::midGain),
+      lowSlopeButton (p, Param::lowSlope),
+      highSlopeButton (p, Param::highSlope),
       processor (p),
       switchAttachment (p.parameters, idOf (Param::eqOn), eqSwitch)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChainSection.h"
+#include "ChoiceButton.h"
 #include "Knob.h"
 
 #include <optional>
@@ -18,7 +19,7 @@ public:
 
     Knob lowCut, midFreq, highCut, midGain;
     juce::ToggleButton eqSwitch { "Enabled" };
-    juce::TextButton lowSlopeButton, highSlopeButton;
+    ChoiceButton lowSlopeButton, highSlopeButton;
 
 private:
     void resized() override;

@@ -18,6 +18,7 @@ GateSection::GateSection (WindowCanvas& c, VelmoraProcessor& p)
     : ChainSection (c, { 160, 96, 235, 319 }),
       threshold (p, controls::threshold),
       speed (p, controls::speed),
+      gateModeButton (p, Param::gateMode),
       processor (p),
       switchAttachment (p.parameters, idOf (Param::gateOn), gateSwitch)
 {

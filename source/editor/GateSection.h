@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChainSection.h"
+#include "ChoiceButton.h"
 #include "Knob.h"
 
 #include <optional>
@@ -19,7 +20,7 @@ public:
 
     Knob threshold, speed;
     juce::ToggleButton gateSwitch { "Enabled" };
-    juce::TextButton gateModeButton;
+    ChoiceButton gateModeButton;
 
 private:
     void resized() override;

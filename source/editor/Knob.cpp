@@ -51,6 +51,10 @@ Knob::Knob (VelmoraProcessor& processor, int index)
     const bool linear = controls::isLinear (index);
 
     slider.setName (spec.name);
+    // A screen reader names the knob by its parameter ("Gate Threshold"), so its caption is left
+    // out of what the reader sees.
+    slider.setTitle (definition.name);
+    label.setAccessible (false);
     slider.setComponentID (id);
     slider.setSliderStyle (linear ? juce::Slider::LinearHorizontal : juce::Slider::RotaryHorizontalVerticalDrag);
     if (index == controls::reference)

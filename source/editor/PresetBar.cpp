@@ -3,6 +3,7 @@
 
 #include "PresetBar.h"
 
+#include "PartGroup.h"
 #include "PresetPanel.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetManager.h"
@@ -74,6 +75,11 @@ void PresetBar::resized()
     place (resetButton, { 985, 20, 65, 32 });
     place (renameButton, { 820, 58, 65, 27 });
     place (deleteButton, { 892, 58, 83, 27 });
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PresetBar::createAccessibilityHandler()
+{
+    return makePartGroupHandler (*this);
 }
 
 void PresetBar::refresh()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PresetBox.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class PresetPanel;
@@ -40,10 +42,11 @@ public:
 
     juce::TextButton saveButton { "Save" }, saveAsButton { "Save As" }, renameButton { "Rename" },
         deleteButton { "Delete" }, resetButton { "Reset" };
-    juce::ComboBox presetBox;
+    PresetBox presetBox;
 
 private:
     void resized() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     void showPanel (const juce::String& title, const juce::String& message, bool withNameField, std::function<void()> action);
     void showMessage (const juce::String& text);

@@ -79,7 +79,7 @@ void TunerPanel::refresh()
     // The reading is taken before the clock, so a fresh time stamp never lies in the future.
     auto& worker = processor.tunerWorker;
     const auto reading = worker.latestReading();
-    updateTunerDisplay (display, reading, processor.getRawValue (Param::reference), worker.now());
+    updateTunerDisplay (display, reading, processor.getFiniteValue (Param::reference), worker.now());
 
     auto now = shownNow();
     repaintChanges (shown, now);

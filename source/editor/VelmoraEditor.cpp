@@ -79,16 +79,19 @@ void VelmoraEditor::resized()
     presetPanel.setBounds (285, 135, 510, 245);
 
     canvas.setSize (getWidth(), getHeight());
+    accessibility.placeReadouts();
 }
 
 void VelmoraEditor::setTunerOpen (bool open)
 {
+    const bool focusWasInPanel = tunerPanel.hasKeyboardFocus (true);
     tunerOpen = open;
     audioProcessor.setTunerOpen (open);
 
     tunerTile.showOpen (open);
     tunerPanel.setOpen (open);
     setSize (windowWidth, open ? openHeight : closedHeight);
+    accessibility.tunerOpenChanged (open, focusWasInPanel);
 }
 
 void VelmoraEditor::timerCallback()
@@ -100,6 +103,16 @@ void VelmoraEditor::timerCallback()
     outputSection.refresh();
     tunerPanel.refresh();
     presetBar.refresh();
+    accessibility.refresh();
+}
+
+bool VelmoraEditor::keyPressed (const juce::KeyPress& key) { return accessibility.keyPressed (key); }
+
+void VelmoraEditor::focusOfChildComponentChanged (FocusChangeType cause) { accessibility.focusChanged (cause); }
+
+std::unique_ptr<juce::ComponentTraverser> VelmoraEditor::createKeyboardFocusTraverser()
+{
+    return EditorAccessibility::createKeyboardTraverser();
 }
 
 void VelmoraEditor::paint (juce::Graphics& g)

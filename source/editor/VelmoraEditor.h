@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorAccessibility.h"
 #include "EqSection.h"
 #include "GateSection.h"
 #include "LevelSection.h"
@@ -33,6 +34,9 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     // Opens or closes the tuner panel, resizing the window; also starts or stops the tuner capture.
     // The panel's display starts again from READY either way.
@@ -48,6 +52,10 @@ public:
     TunerTile& getTunerTile() noexcept { return tunerTile; }
     LevelSection& getOutputSection() noexcept { return outputSection; }
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
+
+    // The titles, order, spoken readouts, announcements and focus ring for keyboard and screen
+    // reader users.
+    EditorAccessibility& getAccessibility() noexcept { return accessibility; }
 
     // A knob by its index in the control table.
     Knob& getKnob (int index) noexcept;
@@ -72,6 +80,8 @@ private:
     TunerPanel tunerPanel;
 
     bool tunerOpen = false;
+
+    EditorAccessibility accessibility { *this, audioProcessor };
 
     // Shows the controls' tooltips after the mouse rests on them; drawn by the window's look.
     static constexpr int tooltipDelayMs = 700;

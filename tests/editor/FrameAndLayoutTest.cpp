@@ -228,7 +228,9 @@ void expectWindowLayout (VelmoraEditor& e, bool tunerOpen)
     { return std::any_of (layout.begin(), layout.end(), [c] (const Placement& p) { return p.component == c; }); };
     for (auto* child : e.getChildren())
     {
-        if (dynamic_cast<juce::TooltipWindow*> (child) == nullptr) // placed beside the control it explains
+        // The tooltip window is placed beside the control it explains, the focus ring around the
+        // control with the keyboard focus.
+        if (dynamic_cast<juce::TooltipWindow*> (child) == nullptr && dynamic_cast<FocusRing*> (child) == nullptr)
         {
             EXPECT_TRUE (listed (child)) << child->getName();
         }

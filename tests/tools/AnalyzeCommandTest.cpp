@@ -114,15 +114,19 @@ TEST (AnalyzeCommand, ReportsTheExampleTakesKnownAnswers)
     EXPECT_NEAR (processor.getRawValue (velmora::Param::threshold), (float) threshold, 0.01f);
     EXPECT_EQ (processor.getRawValue (velmora::Param::mudHz), 350.0f);
 
-    // The plot: a PNG of the plot's size showing the in-tune band and a mark in E's colour.
+    // The plot: a PNG of the plot's size showing the in-tune band and E2's marks in their colour.
     const auto image = juce::ImageFileFormat::loadFrom (plot);
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getWidth(), plotWidth);
     EXPECT_EQ (image.getHeight(), plotHeight);
+    // The lowest note of the take, E2, has the first colour.
+    TuningReport lowestFirst;
+    lowestFirst.groups.push_back ({ 40, 4, 0.0, {} });
+    const auto eColour = legendEntries (lowestFirst).front().colour;
     int eMarks = 0;
     for (int y = 0; y < image.getHeight(); y += 2)
         for (int x = 0; x < image.getWidth(); x += 2)
-            eMarks += image.getPixelAt (x, y) == pitchClassColour (4) ? 1 : 0;
+            eMarks += image.getPixelAt (x, y) == eColour ? 1 : 0;
     EXPECT_GT (eMarks, 50);
 }
 
@@ -258,15 +262,15 @@ TEST (AnalyzeCommand, ErrorsLikeTheOtherCommandsAndNothingWritten)
     const Case cases[] = {
         { { "analyze", dir.getChildFile ("missing.wav").getFullPathName() }, 1, "no such file" },
         { { "analyze", text.getFullPathName() }, 1, "not a WAV, AIFF or FLAC" },
-        { { "analyze", in, "--reference", "500" }, 1, "out of range" },
+        { { "analyze", in, "--reference", "500" }, 2, "out of range" },
         { { "analyze", in, "--png", dir.getChildFile ("none/plot.png").getFullPathName() }, 1, "folder does not exist" },
         { { "analyze", in, "--png", dir.getChildFile ("plot.jpg").getFullPathName() }, 1, "must be a .png file" },
         { { "analyze", in, "--png", folder.getFullPathName() }, 1, "it is a folder" },
         { { "analyze", in, "--save-preset", dir.getChildFile ("com1.velmora").getFullPathName() }, 1, "not a valid preset name" },
         { { "analyze", in, "--save-preset", dir.getChildFile ("a.xml").getFullPathName() }, 1, "must be a .velmora file" },
         { { "analyze", in, "--png", in }, 1, "must be a .png" },
-        { { "analyze" }, 2, "expected one input file" },
-        { { "analyze", in, in }, 2, "expected one input file" },
+        { { "analyze" }, 2, "expected one or more input files" },
+        { { "analyze", in, in, "--png", png }, 2, "--png and --save-preset take one input file" },
         { { "analyze", in, "--wat" }, 2, "unknown option --wat" },
         { { "analyze", in, "--png" }, 2, "--png needs a value" },
         { { "analyze", in, "--make-example", png }, 2, "--make-example takes no input file" },
@@ -276,8 +280,11 @@ TEST (AnalyzeCommand, ErrorsLikeTheOtherCommandsAndNothingWritten)
         SCOPED_TRACE (c.args.joinIntoString (" "));
         const auto r = runCli (c.args);
         EXPECT_EQ (r.exitCode, c.exitCode);
-        EXPECT_NE (r.err.find (c.expectedInMessage), std::string::npos) << r.err;
-        EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE (r.err.substr (0, r.err.find ('\n')).find (c.expectedInMessage), std::string::npos) << r.err;
+        if (c.exitCode == 1)
+            EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        else
+            EXPECT_NE (r.err.find ("Usage: velmora analyze"), std::string::npos) << r.err;
         EXPECT_TRUE (r.out.empty());
     }
     // Nothing was written beside the inputs.

@@ -93,7 +93,8 @@ TEST (ClipDetector, GathersFlatTopsIntoPassages)
     const double rate = 48000.0;
     // Channel 1: a tone driven 6 dB into full scale from 0.5 s to 0.8 s, and again from 1.5 s to
     // 1.6 s; two full-scale samples in a row at 1.2 s (a legitimate peak, not a flat top); a
-    // float file's overs at 1.8 s. Channel 0 stays clean.
+    // float file's overs at 1.8 s, which are not clipped (they only will be in fixed point).
+    // Channel 0 stays clean.
     const Signal signal (2, (int) (2 * rate), [&] (int ch, int i)
     {
         const double t = i / rate;
@@ -113,15 +114,15 @@ TEST (ClipDetector, GathersFlatTopsIntoPassages)
     LevelReport report;
     clips.finish (report);
 
-    ASSERT_EQ (report.passageCount, 3);
-    ASSERT_EQ (report.passages.size(), 3u);
+    ASSERT_EQ (report.passageCount, 2);
+    ASSERT_EQ (report.passages.size(), 2u);
     EXPECT_NEAR (report.passages[0].startSeconds, 0.5, 0.005);
     EXPECT_NEAR (report.passages[0].endSeconds, 0.8, 0.005);
     // Each 110 Hz cycle clips once up and once down.
     EXPECT_NEAR (report.passages[0].runs, 2 * 0.3 * 110, 2);
     EXPECT_NEAR (report.passages[1].startSeconds, 1.5, 0.005);
-    EXPECT_NEAR (report.passages[2].startSeconds, 1.8, 0.001);
-    EXPECT_EQ (report.passages[2].samples, 4);
+    EXPECT_EQ (report.overFullScaleSamples, 4);
+    EXPECT_FLOAT_EQ ((float) report.overFullScalePeak, 1.3f);
 
     std::int64_t runs = 0, samples = 0;
     for (const auto& p : report.passages)

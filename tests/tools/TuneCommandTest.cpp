@@ -42,7 +42,11 @@ TEST (TuneCommand, ReadsARecordedNoteInAudioTime)
     EXPECT_EQ (last[3], "TRACKING");
     EXPECT_EQ (last[4], "A2");
     EXPECT_NEAR (last[1].getDoubleValue(), sharp, 0.05);
-    EXPECT_TRUE (last[5].startsWith ("+10.0") || last[5].startsWith ("+9.9")) << last[5];
+    // Cents as a plain number; a reading without a note leaves note and cents empty.
+    EXPECT_NEAR (last[5].getDoubleValue(), 10.0, 0.15) << last[5];
+    EXPECT_TRUE (last[5].containsOnly ("-0123456789.")) << last[5];
+    EXPECT_EQ (first[4], "");
+    EXPECT_EQ (first[5], "");
 
     // The same file gives the same readings every time, whatever the machine is doing.
     EXPECT_EQ (runCli ({ "tune", wav.getFile().getFullPathName(), "--csv" }).out, r.out);
@@ -59,10 +63,10 @@ TEST (TuneCommand, ReferenceShiftsTheCentsAndIsValidated)
     juce::StringArray last;
     last.addTokens (rows[rows.size() - 1], ",", "");
     EXPECT_EQ (last[4], "A4");
-    EXPECT_TRUE (last[5].startsWith ("+31.")) << last[5];
+    EXPECT_NEAR (last[5].getDoubleValue(), 31.8, 0.3) << last[5];
 
     r = runCli ({ "tune", wav.getFile().getFullPathName(), "--reference", "500" });
-    EXPECT_NE (r.exitCode, 0);
+    EXPECT_EQ (r.exitCode, velmora::cli::exitUsage);
     EXPECT_NE (r.err.find ("out of range"), std::string::npos);
 
     r = runCli ({ "tune", wav.getFile().getFullPathName() });

@@ -14,8 +14,14 @@ double amplitudeDb (double value) { return 20.0 * std::log10 (value); }
 LevelWindows::LevelWindows (int numChannels, double sampleRate)
     : channels (std::max (numChannels, 1)),
       windowLength (std::max (1, (int) std::lround (windowSeconds * sampleRate))),
-      bins ((size_t) std::lround ((highestDb - lowestDb) / stepDb))
+      bins ((size_t) std::lround ((highestDb - lowestDb) / stepDb)), dc ((size_t) channels, 0.0)
 {
+}
+
+void LevelWindows::setOffsets (std::vector<double> offsets)
+{
+    offsets.resize ((size_t) channels, 0.0);
+    dc = std::move (offsets);
 }
 
 void LevelWindows::add (const float* const* data, int numChannels, int numSamples) noexcept
@@ -25,7 +31,10 @@ void LevelWindows::add (const float* const* data, int numChannels, int numSample
     {
         for (int c = 0; c < used; ++c)
         {
-            const double v = std::isfinite (data[c][i]) ? (double) data[c][i] : 0.0;
+            if (! std::isfinite (data[c][i]))
+                continue;
+            const double v = (double) data[c][i] - dc[(size_t) c];
+            ++measured;
             sumSquares += v * v;
             peak = std::max (peak, std::abs (v));
         }
@@ -36,8 +45,10 @@ void LevelWindows::add (const float* const* data, int numChannels, int numSample
 
 void LevelWindows::closeWindow() noexcept
 {
-    const double meanSquare = sumSquares / ((double) windowLength * channels);
-    if (meanSquare <= 0.0)
+    const double meanSquare = measured > 0 ? sumSquares / (double) measured : 0.0;
+    if (measured == 0)
+        ; // nothing but samples that are not numbers
+    else if (meanSquare <= 0.0)
         ++silentWindows;
     else
     {
@@ -48,6 +59,7 @@ void LevelWindows::closeWindow() noexcept
         bin.peak += peak;
     }
     filled = 0;
+    measured = 0;
     sumSquares = 0.0;
     peak = 0.0;
 }

@@ -89,6 +89,19 @@ double noteFrequency (int midiNote, double cents, double referenceHz)
     return referenceHz * std::pow (2.0, (midiNote + cents / 100.0 - 69.0) / 12.0);
 }
 
+void suggestOutputLevel (TakeReport& report, double peakWithSuggestions)
+{
+    if (peakWithSuggestions <= 1.0)
+        return;
+    const double peakDb = 20.0 * std::log10 (peakWithSuggestions);
+    constexpr double outputMin = -24.0; // the range's end of "output"
+    const double value = std::max (outputMin, -std::ceil ((peakDb + headroomDb) * 10.0) / 10.0);
+    report.suggestions.push_back ({ "output", juce::String (value, 1).toStdString(),
+                                    "with these settings the take peaks at +" + juce::String (peakDb, 2).toStdString()
+                                        + " dBFS; this keeps it " + juce::String (headroomDb, 1).toStdString()
+                                        + " dB under full scale, so fixed-point output does not clip" });
+}
+
 void suggestSettings (TakeReport& report)
 {
     report.suggestions.clear();
