@@ -26,6 +26,10 @@ constexpr double commonPeriodThreshold = 0.4;
 // lies this close (relative) to a whole fraction of the shorter period's lowest partial; anything
 // else there (mains hum, another instrument) is not the note's.
 constexpr double ownFundamentalTolerance = 0.002;
+// A weak fundamental holds at least this share of the energy (30 dB under the second partial
+// still holds about ten times more); what a strong partial leaks to half its frequency holds far
+// less, and can advance in phase exactly as a line there would.
+constexpr double ownFundamentalShare = 1.0e-4;
 constexpr double lineNeighbourBins = 3.5; // where a Blackman window's main lobe has ended
 constexpr double lineProminence = 10.0;   // power over the neighbours: 10 dB
 constexpr double mainsLineTolerance = 0.004;
@@ -39,7 +43,7 @@ constexpr double minPartialShare = 0.0005;
 // Below this share of the energy the lowest partial is absent, not weak: the period is common to
 // several notes (a chord, a string ringing on under the next), not a note of its own. A string's
 // weak fundamental (25 dB under its second partial) holds far more.
-constexpr double absentPartialShare = 2.0e-5;
+constexpr double absentPartialShare = 1.0e-4;
 constexpr double minDecayRatio = 0.5;
 constexpr double maxRiseRatio = 1.15;
 
@@ -183,10 +187,12 @@ Line measureLine (const float* samples, int count, double period, double maxDevi
 // upper partials ring; the lowest partial is what the string is tuned by. Returns 0 when the
 // partial is weak against the rest of the signal, or lies off the period's frequency (it is then
 // not the note's own partial), so the period measurement stands. absent: nothing at all there.
-double lowestPartialPeriod (const float* samples, int count, double period, bool& absent) noexcept
+double lowestPartialPeriod (const float* samples, int count, double period, bool& absent, bool* weak = nullptr) noexcept
 {
     const auto line = measureLine (samples, count, period, maxPartialDeviation);
     absent = line.share < absentPartialShare;
+    if (weak != nullptr)
+        *weak = line.share < minPartialShare;
     if (line.share < minPartialShare || line.period <= 0.0)
         return 0.0;
     return std::abs (line.period - period) < maxPartialDeviation * period ? line.period : 0.0;
@@ -215,7 +221,7 @@ bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int
     }
 
     const auto line = measureLine (samples, count, longPeriod, 0.06);
-    if (! (line.share >= absentPartialShare && line.period > 0.0
+    if (! (line.share >= ownFundamentalShare && line.period > 0.0
            && std::abs (line.period - longPeriod) < ownFundamentalTolerance * longPeriod))
         return false;
 
@@ -362,8 +368,26 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         }
     }
 
-    bool absent = false;
-    double partial = lowestPartialPeriod (samples, count, period, absent);
+    bool absent = false, weak = false;
+    double partial = lowestPartialPeriod (samples, count, period, absent, &weak);
+
+    // A fundamental this weak is a string's only when its wave nearly repeats at half or a third
+    // of the period; a chord whose common period happens to meet some faint low sound there (a
+    // body's thump) leaves no such dip.
+    if (weak && ! absent)
+    {
+        bool repeats = false;
+        for (int k = 2; k <= maxCommonDivisor && ! repeats; ++k)
+        {
+            const int centre = (int) std::lround (period / k);
+            if (centre - 3 < minLag)
+                break;
+            const int best = deepestLagNear (d, centre);
+            repeats = d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < subMultipleThreshold;
+        }
+        if (! repeats)
+            return {};
+    }
 
     // No energy at all at the frequency of the period found: a period common to several notes,
     // as when a string rings on under a new one a fifth or a fourth away, or a strummed chord.

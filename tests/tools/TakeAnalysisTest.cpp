@@ -376,6 +376,7 @@ TEST (Suggestions, WithinRangeAcceptedByTheProcessCommandAndExplained)
         std::vector<int> notes; // MIDI
         const char* threshold;  // nullptr = none suggested
         const char* lowHz;
+        double humHz = 0.0;     // hum found at this frequency
     };
     const Case cases[] = {
         { "room over the floor", -60.0, -10.0, { 40, 45 }, "-50.0", "58" },
@@ -383,6 +384,10 @@ TEST (Suggestions, WithinRangeAcceptedByTheProcessCommandAndExplained)
         { "floor under the range", -95.0, -20.0, { 21 }, "-80.0", "20" }, // A0 at 27.5 Hz
         { "no playing", -60.0, std::nullopt, {}, nullptr, nullptr },
         { "digital silence", std::nullopt, std::nullopt, { 64 }, nullptr, "233" },
+        // A note read at the hum's own frequency (B1 -49 cents is 60 Hz) is not what the low cut
+        // is placed under; with nothing else it is not placed at all.
+        { "a note at the hum", -60.0, -10.0, { 35, 45 }, "-50.0", "78", 60.0 },
+        { "only the hum", -60.0, -10.0, { 35 }, "-50.0", nullptr, 60.0 },
     };
 
     VelmoraProcessor processor;
@@ -393,7 +398,14 @@ TEST (Suggestions, WithinRangeAcceptedByTheProcessCommandAndExplained)
         report.noise.floorPeakDbfs = c.floorPeak;
         report.noise.playingPeakDbfs = c.playingPeak;
         for (int midi : c.notes)
-            report.tuning.notes.push_back ({ 0.0, 1.0, midi, 0.0, 8 });
+            report.tuning.notes.push_back ({ 0.0, 1.0, midi, c.humHz > 0.0 && midi == 35 ? -49.0 : 0.0, 8 });
+        if (c.humHz > 0.0)
+        {
+            HumReport hum;
+            hum.mainsHz = 60.0;
+            hum.fundamentalHz = c.humHz;
+            report.noise.hum = hum;
+        }
         suggestSettings (report);
 
         std::map<std::string, std::string> values;

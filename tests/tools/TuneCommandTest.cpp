@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "SampledNotes.h"
 #include "TunerHarness.h"
 
 namespace
@@ -77,8 +78,41 @@ TEST (TuneCommand, ReferenceShiftsTheCentsAndIsValidated)
 
 namespace
 {
+// The floors every quick set must meet, per condition: no octave or twelfth errors; every steady,
+// unambiguous note read within 1 cent (its median reading) and none without a reading; string
+// changes shown within 3 cents by 0.4 s, never missed; quiet notes under hum, and notes over hum
+// and buzz, within 3 cents; interference, chords and the floor never read as notes.
+void expectAccuracyFloors (const velmora::tunerbench::HarnessResult& result, bool recorded)
+{
+    for (const auto& c : result.conditions)
+    {
+        SCOPED_TRACE (c.condition);
+        EXPECT_EQ (c.octaveErrors, 0);
+        EXPECT_EQ (c.otherErrors, 0);
+        EXPECT_EQ (c.notesUnread, 0);
+        EXPECT_EQ (c.notesWithin1, c.notes - c.notesUnread - c.notesWandering) << "notes whose median reading is off by over 1 cent";
+        EXPECT_LE (c.lateTracking, 0.02 * c.lateTicks) << "interference or the floor shown as a note 0.5 s after a note";
+        EXPECT_EQ (c.stillTrackingAfter1s, 0);
+        EXPECT_GE (c.changesShownBy04, 0.95 * c.changes);
+        EXPECT_EQ (c.changesNeverShown, 0);
+        EXPECT_EQ (c.chordBelowLowest, 0) << "a chord read below its lowest string";
+        EXPECT_GE (c.within3, 0.9 * (c.readings - c.noPitch));
+        // Synthetic strings hold their pitch from the attack on, so nearly every reading is within
+        // 1 cent; a sampled note's own pitch moves by a few cents after its attack.
+        if (! recorded && (c.condition == "clean" || c.condition == "hum50" || c.condition == "hum60" || c.condition.rfind ("change", 0) == 0))
+        {
+            EXPECT_GE (c.within1, 0.985 * (c.readings - c.noPitch));
+        }
+        if (c.condition == "alone" || c.condition == "chord")
+        {
+            EXPECT_EQ (c.afterTracking, 0);
+        }
+    }
+}
+
 // The quick part of the accuracy harness: the tuner's own synthetic material (plucked guitar and
-// bass over silence, mains hum and noise, note ends, string changes) scored against its truth.
+// bass over silence, mains hum, buzz and noise, note ends, string changes, chords) scored against
+// its truth.
 TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
 {
     clitest::ScratchFolder folder;
@@ -90,29 +124,8 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
     juce::String error;
     ASSERT_TRUE (velmora::tunerbench::runHarness (folder.dir.getChildFile ("truth.csv"), 440.0, result, error)) << error;
     SCOPED_TRACE (velmora::tunerbench::formatHarnessTable (result));
-
     ASSERT_EQ (result.conditions.size(), 14u);
-    for (const auto& c : result.conditions)
-    {
-        SCOPED_TRACE (c.condition);
-        if (c.condition != "clean" && c.condition != "hum50" && c.condition != "hum60" && c.condition != "quiet-hum"
-            && c.condition != "noise-end" && c.condition.rfind ("change", 0) != 0)
-            continue;
-        EXPECT_EQ (c.octaveErrors, 0);
-        EXPECT_EQ (c.afterTracking, 0) << "hum or noise read as a note after it ended";
-        EXPECT_EQ (c.stillTrackingAfter1s, 0);
-        if (c.condition == "hum50" || c.condition == "hum60")
-        {
-            EXPECT_GE (c.within3, 0.9 * c.readings);
-        }
-        // Readings with a pitch sit at the string's lowest partial, also while its upper partials
-        // ring sharp, and a new string is shown within 3 cents 0.4 s after the change.
-        if (c.condition == "clean" || c.condition == "hum50" || c.condition == "hum60")
-        {
-            EXPECT_GE (c.within1, 0.985 * (c.readings - c.noPitch));
-        }
-        EXPECT_GE (c.changesShownBy04, 0.95 * c.changes);
-    }
+    expectAccuracyFloors (result, false);
 
     // A truth file that names a missing file is an error, not an empty table.
     const auto truth = folder.dir.getChildFile ("broken.csv");
@@ -120,5 +133,27 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
     r = runCli ({ "tune", "--truth", truth.getFullPathName() });
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_NE (r.err.find ("missing.wav"), std::string::npos) << r.err;
+}
+
+// The quick recorded set: sampled guitars and basses of two independent sets (fluidsynth with
+// TimGM6mb, timidity with freepats) in the situations synthetic strings missed, scored against
+// each note's measured first partial.
+TEST (TunerHarness, QuickRecordedMaterialMeetsTheAccuracyFloor)
+{
+    for (auto set : { velmora::tunerbench::SampleSet::timgm, velmora::tunerbench::SampleSet::freepats })
+        if (! velmora::tunerbench::sampleSetAvailable (set))
+            GTEST_SKIP() << velmora::tunerbench::sampleSetName (set) << " is not installed (scripts/install-deps.sh test installs it)";
+
+    clitest::ScratchFolder folder;
+    auto r = runCli ({ "tune", "--make-material", folder.dir.getFullPathName(), "--quick", "--recorded" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+
+    velmora::tunerbench::HarnessResult result;
+    juce::String error;
+    ASSERT_TRUE (velmora::tunerbench::runHarness (folder.dir.getChildFile ("truth.csv"), 440.0, result, error)) << error;
+    SCOPED_TRACE (velmora::tunerbench::formatHarnessTable (result));
+    ASSERT_EQ (result.conditions.size(), 6u);
+    EXPECT_GE (result.total.notes, 30);
+    expectAccuracyFloors (result, true);
 }
 } // namespace

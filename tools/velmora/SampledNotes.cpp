@@ -263,9 +263,14 @@ bool renderNoteBank (SampleSet set, int program, const std::vector<NoteRequest>&
         const double nominalHz = 440.0 * std::exp2 ((requests[i].midi + requests[i].cents / 100.0 - 69.0) / 12.0);
         const int from = (int) (0.3 * sampleRate), to = (int) (2.5 * sampleRate);
         note.firstPartialHz = measurePartial (note.samples, from, to, sampleRate, nominalHz);
-        const double early = measurePartial (note.samples, from, (from + to) / 2, sampleRate, nominalHz);
-        const double late = measurePartial (note.samples, (from + to) / 2, to, sampleRate, nominalHz);
-        note.steady = std::abs (1200.0 * std::log2 (late / early)) <= 1.0;
+        // Steady: the attack's pitch, the early sustain's and the late sustain's within 1 cent.
+        const int attack = (int) (0.1 * sampleRate), middle = (from + to) / 2;
+        const double parts[] = { measurePartial (note.samples, attack, from + (int) (0.5 * sampleRate), sampleRate, nominalHz),
+                                 measurePartial (note.samples, from, middle, sampleRate, nominalHz),
+                                 measurePartial (note.samples, middle, to, sampleRate, nominalHz) };
+        note.steady = true;
+        for (double part : parts)
+            note.steady = note.steady && std::abs (1200.0 * std::log2 (part / note.firstPartialHz)) <= 1.0;
         bank.notes.push_back (std::move (note));
     }
     return true;

@@ -191,8 +191,10 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
             }
         }
 
-        if (chords)
+        if (chords || (isChange && ! note.steady))
         {
+            // A chord has no single pitch; a recorded note whose own pitch wanders from its
+            // attack on has no one place to be shown at in time.
         }
         else if (isChange)
         {
