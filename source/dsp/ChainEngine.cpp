@@ -1,5 +1,7 @@
 #include "ChainEngine.h"
 
+#include "PortableMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,7 +11,7 @@ namespace velmora
 {
 namespace
 {
-double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+double dbToGain (double db) noexcept { return portable::decibelsToGain (db); }
 
 double flag (bool b) noexcept { return b ? 1.0 : 0.0; }
 

@@ -194,12 +194,12 @@ TEST (EngineChecksum, OutputAndDoublePrecisionStateStayBitIdentical)
 {
     const Case cases[] = {
         { "48 kHz, stereo with mono stretches", 48000.0, { 256, 1, 33, 512, 7 }, { 2, 2, 1, 2 }, 44100.0, false,
-          "0xeebb6ce6236cf349" },
-        { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0x41220d0de403a0bd" },
+          "0x3d922cc8ca667d0b" },
+        { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0x86d94beb3f413af7" },
         { "96 kHz, mono with stereo stretches", 96000.0, { 1000, 3, 128 }, { 1, 1, 2 }, 48000.0, false,
-          "0x7900c98c8dccbabd" },
+          "0xdbe3893db7792583" },
         { "48 kHz, denormals flushed, stereo with mono stretches", 48000.0, { 512, 5, 128 }, { 2, 2, 2, 1 }, 48000.0,
-          true, "0xd4733a44f5fc956a" },
+          true, "0x775d7bc5bd27d98d" },
     };
 
     for (const auto& c : cases)

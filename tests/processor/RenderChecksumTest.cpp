@@ -202,15 +202,15 @@ TEST (RenderChecksum, AudioMetersAndCaptureStayBitIdenticalUnderBusyAutomation)
 {
     const Case cases[] = {
         { "48 kHz stereo, mixed blocks", 48000.0, false, { 512, 1, 7, 31, 64, 333, 2, 128 }, 44100.0,
-          "0xaf99dd5a5628ac72", "0xf626cda711f6a311" },
+          "0x11120c3a2f24aa66", "0xf626cda711f6a311" },
         { "44.1 kHz stereo, tiny blocks", 44100.0, false, { 1, 1, 1, 2, 3, 5, 8, 13, 256 }, 44100.0,
-          "0x87ef814ddf765530", "0xad8917445a01c13f" },
+          "0xf43f2d2697a498b7", "0xad8917445a01c13f" },
         { "96 kHz stereo, large and odd blocks", 96000.0, false, { 1024, 17, 480 }, 48000.0,
-          "0x959833309a53f428", "0x9d44c0b2a02168d1" },
+          "0x0fb7dd091ed92da0", "0x9d44c0b2a02168d1" },
         { "48 kHz mono, mixed blocks", 48000.0, true, { 97, 1, 256, 32 }, 96000.0,
-          "0x1b60bf5b32ed5c31", "0x6d53a1701d64046e" },
+          "0x1b60f24a5aa9fef6", "0x6d53a1701d64046e" },
         { "44.1 kHz mono, small blocks", 44100.0, true, { 1, 3, 64, 5 }, 44100.0,
-          "0xb25be4d22f63ed45", "0xf604fa28d5702421" },
+          "0x3b6c552779f4bcb9", "0xf604fa28d5702421" },
     };
 
     for (const auto& c : cases)
