@@ -4,6 +4,7 @@
 #   1. the VST3 module exports exactly GetPluginFactory, InitDll and ExitDll;
 #   2. the cross-built test that hosts the VST3 (tests/host) loads Velmora.vst3: identity, the
 #      sixteen parameters, audio through it, a state round trip;
+#   2b. every unit suite (processor, dsp, tuner, presets, editor, tools), cross-built, passes;
 #   3. velmora.exe processes a take with non-default settings and its output is bit-identical
 #      to the Linux tool's (VELMORA_WINDOWS_TOLERANCE_DB=-120, say, accepts differences up to
 #      that level instead);
@@ -22,7 +23,8 @@ build_dir="${VELMORA_WINDOWS_BUILD_DIR:-$repo_root/build/windows}"
 linux_dir="${VELMORA_LINUX_BUILD_DIR:-$repo_root/build/test-release}"
 export VELMORA_WINDOWS_BUILD_DIR="$build_dir"
 
-VELMORA_WINDOWS_EXTRA_TARGETS=host_tests "$repo_root/scripts/build-windows.sh"
+unit_suites=(processor_tests dsp_tests tuner_tests presets_tests editor_tests tools_tests)
+VELMORA_WINDOWS_EXTRA_TARGETS="host_tests ${unit_suites[*]}" "$repo_root/scripts/build-windows.sh"
 
 dist="$build_dir/Velmora-win64"
 vst3_dll="$dist/Velmora.vst3/Contents/x86_64-win/Velmora.vst3"
@@ -101,6 +103,21 @@ fi
 if ! grep -q '^\[  PASSED  \] [1-9]' "$out/host_tests.log"; then
     fail "the hosting test did not report passing tests"
 fi
+
+# --- 2b. Every unit suite, cross-built ----------------------------------------------------------
+# Each suite in one Wine process (as CTest would run each test in its own, at many times the cost).
+for suite in "${unit_suites[@]}"; do
+    exe="$(find "$build_dir/tests" -name "$suite.exe" | head -n 1)"
+    echo "== $suite under Wine"
+    if ! VELMORA_TEST=1 timeout 900 wine "$exe" --gtest_brief=1 --gtest_output="xml:$(winpath "$out/$suite.xml")" \
+            2>&1 | tr -d '\r' >"$out/$suite.log"; then
+        fail "$suite failed under Wine"
+    fi
+    grep -E '^\[  (PASSED|FAILED|SKIPPED) +\]|Failure$|^\[==========\] [0-9]+ tests' "$out/$suite.log" | sed 's/^/   /' | head -n 20
+    if ! grep -q '^\[  PASSED  \] [1-9]' "$out/$suite.log"; then
+        fail "$suite did not report passing tests under Wine (log: $out/$suite.log)"
+    fi
+done
 
 # --- 3. The offline tool against the Linux build --------------------------------------------
 echo "== velmora.exe against the Linux velmora"

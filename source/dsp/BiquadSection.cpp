@@ -1,5 +1,7 @@
 #include "BiquadSection.h"
 
+#include "PortableMath.h"
+
 #include <cmath>
 
 namespace velmora
@@ -21,7 +23,7 @@ double limitDesignFrequency (double frequency, double sampleRate) noexcept
 
 double prewarpedFrequency (double frequency, double sampleRate) noexcept
 {
-    return std::tan (pi * limitDesignFrequency (frequency, sampleRate) / sampleRate);
+    return portable::tan (pi * limitDesignFrequency (frequency, sampleRate) / sampleRate);
 }
 
 void designSection (BiquadSection& s, double sampleRate, double frequency, bool highPass, int order, double q) noexcept

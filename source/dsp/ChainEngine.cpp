@@ -1,6 +1,8 @@
 #include "ChainEngine.h"
 #include "FlushToZero.h"
 
+#include "PortableMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,7 +12,7 @@ namespace velmora
 {
 namespace
 {
-double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+double dbToGain (double db) noexcept { return portable::decibelsToGain (db); }
 
 double flag (bool b) noexcept { return b ? 1.0 : 0.0; }
 

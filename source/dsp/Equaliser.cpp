@@ -1,5 +1,7 @@
 #include "Equaliser.h"
 
+#include "PortableMath.h"
+
 #include <cmath>
 
 namespace velmora
@@ -26,7 +28,7 @@ const QTable sectionQ = makeQTable();
 
 double butterworthQ (int order, int section) noexcept
 {
-    return 1.0 / (2.0 * std::cos ((2.0 * section + 1.0) * pi / (2.0 * order)));
+    return 1.0 / (2.0 * portable::cos ((2.0 * section + 1.0) * pi / (2.0 * order)));
 }
 
 void designCutBank (CutFilterBank& bank, double fs, double frequency, bool highPass) noexcept
@@ -44,15 +46,15 @@ void designBell (BiquadSection& s, double fs, double frequency, double gainDb) n
 {
     const double f = limitDesignFrequency (frequency, fs);
     const double w = 2.0 * pi * f / fs;
-    const double alpha = std::sin (w) / (2.0 * bellQ);
-    const double a = std::pow (10.0, gainDb / 40.0);
+    const double alpha = portable::sin (w) / (2.0 * bellQ);
+    const double a = portable::pow (10.0, gainDb / 40.0);
     const double n = 1.0 / (1.0 + alpha / a);
 
     // b0 as a quotient rather than times n: at 0 dB (a == 1) numerator and denominator are the
     // same number, so b0 is exactly 1, and with b1 == a1 and b2 == a2 the section returns its
     // input bit for bit. (1 + alpha) * n can land one ulp below 1.
     s.b0 = (1.0 + alpha * a) / (1.0 + alpha / a);
-    s.b1 = -2.0 * std::cos (w) * n;
+    s.b1 = -2.0 * portable::cos (w) * n;
     s.b2 = (1.0 - alpha * a) * n;
     s.a1 = s.b1;
     s.a2 = (1.0 - alpha / a) * n;

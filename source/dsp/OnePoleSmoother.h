@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LaneArithmetic.h"
+#include "PortableMath.h"
 
 #include <array>
 #include <cmath>
@@ -22,7 +23,7 @@ struct OnePoleSmootherBank
     // Time constant in seconds at sample rate fs.
     void setTimeConstant (int i, double fs, double seconds) noexcept
     {
-        coefficients[(size_t) i] = std::exp (-1.0 / (fs * seconds));
+        coefficients[(size_t) i] = portable::exp (-1.0 / (fs * seconds));
     }
 
     // Jumps straight to the target: no ramp follows a prepare.

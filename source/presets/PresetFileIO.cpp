@@ -13,6 +13,11 @@ namespace
 // truncated preset in place of the existing one.
 bool replaceFileWithText (const juce::File& target, const juce::String& text)
 {
+    // A folder in the target's place stays: on Windows the framework's replace would move the
+    // temporary file over the folder, and the folder with everything in it would be gone.
+    if (target.isDirectory())
+        return false;
+
     const auto temp = makeTemporaryFileBeside (target);
     juce::int64 bytesWritten = 0;
 

@@ -1,5 +1,7 @@
 #include "LogFrequencyRange.h"
 
+#include "../dsp/PortableMath.h"
+
 #include <cmath>
 
 namespace velmora
@@ -7,7 +9,7 @@ namespace velmora
 double logFrequencyFromNormalised (double start, double end, double x) noexcept
 {
     x = juce::jlimit (0.0, 1.0, x);
-    return start * std::pow (end / start, x);
+    return start * portable::pow (end / start, x);
 }
 
 double normalisedFromLogFrequency (double start, double end, double value) noexcept
@@ -17,7 +19,7 @@ double normalisedFromLogFrequency (double start, double end, double value) noexc
     else if (value < start)
         value = start;
 
-    return std::log (value / start) / std::log (end / start);
+    return portable::log (value / start) / portable::log (end / start);
 }
 
 juce::NormalisableRange<float> makeLogFrequencyRange (float start, float end)

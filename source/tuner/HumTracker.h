@@ -42,6 +42,7 @@ public:
     Result process (const float* window, float* out, int count, double sampleRate, std::int64_t endIndex,
                     double noteHz = 0.0) noexcept;
 
+    bool hasModel() const noexcept { return modelValid; }
     double mainsHz() const noexcept { return modelHz; }
 
 private:

@@ -1,4 +1,5 @@
 #include "Checksum.h"
+#include "dsp/PortableMath.h" // the input and settings, made alike on every platform
 #include "ResponseMeasurement.h"
 #include "tuner/TunerCapture.h"
 
@@ -27,7 +28,7 @@ constexpr bool isSlope (int field) { return field == 12 || field == 13; }
 void setRandom (ChainSettings& s, int field, std::mt19937& rng)
 {
     const auto uniform = [&rng] (double lo, double hi) { return lo + (hi - lo) * (double) (rng() % 1000001) / 1000000.0; };
-    const auto logUniform = [&] (double lo, double hi) { return lo * std::pow (hi / lo, uniform (0.0, 1.0)); };
+    const auto logUniform = [&] (double lo, double hi) { return lo * velmora::portable::pow (hi / lo, uniform (0.0, 1.0)); };
     const auto coin = [&rng] { return rng() % 2 == 0; };
 
     switch (field)
@@ -158,10 +159,10 @@ std::string render (const Case& c, bool wideLanes)
         for (int i = 0; i < n; ++i)
         {
             const long long k = pos + i;
-            const double x = std::sin (0.021 * (double) k) * std::exp (-(double) (k % 15000) / 4000.0);
+            const double x = velmora::portable::sin (0.021 * (double) k) * velmora::portable::exp (-(double) (k % 15000) / 4000.0);
             const bool pause = (k / 15000) % 3 == 2;
-            left[(size_t) i] = (float) (pause ? 1e-4 * std::sin (0.3 * (double) k) : 0.6 * x);
-            right[(size_t) i] = (float) (pause ? 0.0 : 0.5 * x * std::cos (0.0007 * (double) k));
+            left[(size_t) i] = (float) (pause ? 1e-4 * velmora::portable::sin (0.3 * (double) k) : 0.6 * x);
+            right[(size_t) i] = (float) (pause ? 0.0 : 0.5 * x * velmora::portable::cos (0.0007 * (double) k));
             if (k % 10007 == 5000)
                 left[(size_t) i] = std::numeric_limits<float>::infinity();
         }
@@ -191,12 +192,12 @@ std::string render (const Case& c, bool wideLanes)
 
 const Case checksumCases[] = {
     { "48 kHz, stereo with mono stretches", 48000.0, { 256, 1, 33, 512, 7 }, { 2, 2, 1, 2 }, 44100.0, false,
-      "0x3e0994a81376229b" },
-    { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0xf26d99d27ba0ff7d" },
+      "0xd08f80ba74f7fdab" },
+    { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0xc62618406cc188fa" },
     { "96 kHz, mono with stereo stretches", 96000.0, { 1000, 3, 128 }, { 1, 1, 2 }, 48000.0, false,
-      "0x115be0807a8ca329" },
+      "0x3ae9550a4d867966" },
     { "48 kHz, long hold, stereo with mono stretches", 48000.0, { 512, 5, 128 }, { 2, 2, 2, 1 }, 48000.0, true,
-      "0xd4733a44f5fc956a" },
+      "0x615f388ee11918c3" },
 };
 
 TEST (EngineChecksum, OutputAndDoublePrecisionStateStayBitIdentical)

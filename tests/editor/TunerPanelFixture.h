@@ -58,6 +58,15 @@ inline std::function<bool (juce::Colour)> accentInk (float opacity)
 // The muted grey text, over the panel's red of about 10.
 inline bool mutedInk (juce::Colour c) { return c.getRed() > 10 + (int) (0.5f * (0xB3 - 10)); }
 
+// How well small grey status text must match its glyphs drawn alone. Windows' glyph outlines are
+// hinted for their size and position, so the thin grey strokes of the same 10-point text cross
+// the half-intensity line in fewer of the same pixels than FreeType's do.
+#if JUCE_WINDOWS
+inline constexpr double mutedStatusFloor = 0.8;
+#else
+inline constexpr double mutedStatusFloor = 0.9;
+#endif
+
 // Weighted centre of the strongly teal pixels of one row, in pixel coordinates (a line drawn at
 // x covers the pixels around x symmetrically); NaN if there are none.
 inline double accentCentreOfRow (const juce::Image& image, int y, int fromX, int toX)

@@ -130,7 +130,7 @@ TEST_F (TunerPanelTest, ReadyShowsPlaceholdersAndNoLitCell)
         SCOPED_TRACE (mode);
         setPlain ("tunerMode", mode);
         const auto image = render();
-        EXPECT_GT (statusMatch (image, "READY", mutedInk), 0.9);
+        EXPECT_GT (statusMatch (image, "READY", mutedInk), mutedStatusFloor);
         EXPECT_GT (noteMatch (image, "--", 0.48f), 0.9);
         EXPECT_GT (centsMatch (image, "Play a note", 0.48f), 0.9);
         EXPECT_TRUE (litCells (image).empty());
@@ -153,7 +153,7 @@ TEST_F (TunerPanelTest, StaleReadingIsHeldAtReducedOpacity)
         ASSERT_FALSE (tunerPanel().getDisplay().tracking);
         const auto held = render();
 
-        EXPECT_GT (statusMatch (held, "LAST READING", mutedInk), 0.9);
+        EXPECT_GT (statusMatch (held, "LAST READING", mutedInk), mutedStatusFloor);
         EXPECT_GT (noteMatch (held, "A4", 0.48f), 0.9);
         EXPECT_GT (centsMatch (held, "+0.0 cents", 0.48f), 0.9);
         EXPECT_EQ (litCells (held), std::vector<int> { 9 });

@@ -10,7 +10,12 @@ namespace
 {
 using namespace presettest;
 
+// German, with a comma as the decimal point, by the name each C library knows it by.
+#if defined(_WIN32)
+constexpr const char* commaLocale = "German_Germany.1252";
+#else
 constexpr const char* commaLocale = "de_DE.UTF-8";
+#endif
 
 class CommaDecimalLocale : public ::testing::Test
 {

@@ -22,6 +22,13 @@ bool strtodTakesAll (const std::string& text)
     char* end = nullptr;
     std::strtod (text.c_str(), &end);
     std::setlocale (LC_NUMERIC, previous.c_str());
+#if defined(_WIN32)
+    // Windows' C runtime also takes other characters than letters, digits and '_' inside
+    // "nan(...)"; C allows only those, and so does the stored-number check.
+    const auto open = text.find ('(');
+    if (open != std::string::npos && text.find_first_not_of ("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_)", open + 1) != std::string::npos)
+        return false;
+#endif
     return end != text.c_str() && *end == '\0';
 }
 

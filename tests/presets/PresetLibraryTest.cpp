@@ -12,6 +12,12 @@ TEST (PresetLibrary, UserFolderLiesInTheApplicationDataFolder)
     const auto folder = velmora::getUserPresetFolder();
     EXPECT_EQ (folder, juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                            .getChildFile ("Quorvane/Velmora/Presets"));
+#if defined(_WIN32)
+    // The roaming application data folder, which follows the user between machines.
+    const auto appData = juce::SystemStats::getEnvironmentVariable ("APPDATA", {});
+    ASSERT_TRUE (appData.isNotEmpty());
+    EXPECT_EQ (folder.getFullPathName(), juce::File (appData).getFullPathName() + "\\Quorvane\\Velmora\\Presets");
+#endif
 }
 
 TEST (PresetLibrary, WrittenFileFormat)

@@ -22,6 +22,20 @@ std::filesystem::path pathOf (const juce::File& file) { return std::filesystem::
 
 bool writeBytes (const juce::File& file, const std::string& bytes) { return file.replaceWithData (bytes.data(), bytes.size()); }
 
+// A symbolic link at `link` to `target`. Windows makes them only for administrators and in
+// developer mode: there a refusal leaves the link's cases out, everywhere else it fails the test.
+bool makeLink (const juce::File& target, const juce::File& link)
+{
+    const bool made = target.createSymbolicLink (link, true);
+#if JUCE_WINDOWS
+    if (! made)
+        std::cout << "[ note     ] this system makes no symbolic links; links not tried\n";
+#else
+    EXPECT_TRUE (made) << link.getFullPathName();
+#endif
+    return made;
+}
+
 // A valid stored state whose text is exactly the given size, filled out by an unknown child.
 std::string validStateTextOfSize (std::size_t size, const std::function<std::string (const juce::XmlElement&)>& textOf)
 {
@@ -48,9 +62,11 @@ TEST (StoredSizeAndType, PresetFilesUpToTheBoundLoad)
 
     // A link to a preset file is a preset file too.
     const auto link = scratch.file ("Linked.velmora");
-    ASSERT_TRUE (file.createSymbolicLink (link, true));
-    VelmoraProcessor q;
-    EXPECT_TRUE (q.getPresetManager().loadPresetFile (link));
+    if (makeLink (file, link))
+    {
+        VelmoraProcessor q;
+        EXPECT_TRUE (q.getPresetManager().loadPresetFile (link));
+    }
 }
 
 TEST (StoredSizeAndType, PresetFilesThatAreNotSmallRegularFilesAreRefusedUnread)
@@ -111,8 +127,11 @@ TEST (StoredSizeAndType, ListingHoldsRegularFilesOnly)
 {
     ScratchFolder scratch;
     ASSERT_TRUE (scratch.file ("Plain.velmora").replaceWithText ("x"));
-    ASSERT_TRUE (scratch.file ("Plain.velmora").createSymbolicLink (scratch.file ("Link.velmora"), true));
-    ASSERT_TRUE (scratch.file ("gone").createSymbolicLink (scratch.file ("Dangling.velmora"), true));
+    const bool linked = makeLink (scratch.file ("Plain.velmora"), scratch.file ("Link.velmora"));
+    if (linked)
+    {
+        ASSERT_TRUE (makeLink (scratch.file ("gone"), scratch.file ("Dangling.velmora")));
+    }
     ASSERT_TRUE (scratch.file ("Folder.velmora").createDirectory());
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     ASSERT_EQ (mkfifo (scratch.file ("Fifo.velmora").getFullPathName().toRawUTF8(), 0600), 0);
@@ -122,7 +141,7 @@ TEST (StoredSizeAndType, ListingHoldsRegularFilesOnly)
     juce::StringArray names;
     for (const auto& f : velmora::listPresetFiles (scratch.folder))
         names.add (f.getFileName());
-    EXPECT_EQ (names, juce::StringArray ({ "Link.velmora", "Plain.velmora" }));
+    EXPECT_EQ (names, linked ? juce::StringArray ({ "Link.velmora", "Plain.velmora" }) : juce::StringArray ({ "Plain.velmora" }));
 }
 
 TEST (StoredSizeAndType, HostBlocksAreBoundedLikePresetFiles)

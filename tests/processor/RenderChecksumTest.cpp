@@ -1,4 +1,5 @@
 #include "dsp/Checksum.h"
+#include "dsp/PortableMath.h" // the input and settings, made alike on every platform
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -34,14 +35,14 @@ struct Take
         const long long noteLength = (long long) (0.37 * rate);
         const long long note = i / noteLength;
         const double since = (double) (i % noteLength) / rate;
-        const double f0 = 41.2 * std::pow (2.0, (double) ((note * 7) % 30) / 12.0);
+        const double f0 = 41.2 * velmora::portable::pow (2.0, (double) ((note * 7) % 30) / 12.0);
         const bool pause = note % 4 == 3;
 
         double x = 0.0;
         if (! pause)
             for (int h = 1; h <= 5; ++h)
-                x += std::sin (2.0 * 3.14159265358979323846 * f0 * h * t + 0.3 * h * channel) / (h * (1.0 + channel * 0.2 * h));
-        x *= 0.4 * std::exp (-since * 3.0);
+                x += velmora::portable::sin (2.0 * 3.14159265358979323846 * f0 * h * t + 0.3 * h * channel) / (h * (1.0 + channel * 0.2 * h));
+        x *= 0.4 * velmora::portable::exp (-since * 3.0);
 
         // Deterministic hiss, about -70 dBFS.
         const auto n = (std::uint32_t) (i * 2654435761ull + (std::uint64_t) channel * 40503u);
@@ -66,7 +67,7 @@ struct Case
 void setRandom (VelmoraProcessor& p, int which, std::mt19937& rng)
 {
     const auto uniform = [&rng] (double lo, double hi) { return lo + (hi - lo) * (double) (rng() % 100001) / 100000.0; };
-    const auto logUniform = [&] (double lo, double hi) { return lo * std::pow (hi / lo, uniform (0.0, 1.0)); };
+    const auto logUniform = [&] (double lo, double hi) { return lo * velmora::portable::pow (hi / lo, uniform (0.0, 1.0)); };
     const auto toggle = [&rng] { return (float) (rng() % 2); };
 
     switch (which)
@@ -201,15 +202,15 @@ Render render (const Case& c, bool wideLanes)
 
 const Case checksumCases[] = {
     { "48 kHz stereo, mixed blocks", 48000.0, false, { 512, 1, 7, 31, 64, 333, 2, 128 }, 44100.0,
-      "0xaf99dd5a5628ac72", "0xf626cda711f6a311" },
+      "0xacfe5280761e2f1a", "0xc8e204613b3b58b8" },
     { "44.1 kHz stereo, tiny blocks", 44100.0, false, { 1, 1, 1, 2, 3, 5, 8, 13, 256 }, 44100.0,
-      "0x87ef814ddf765530", "0xad8917445a01c13f" },
+      "0xf43f2d2697a498b7", "0xcc0592a73ac38fa0" },
     { "96 kHz stereo, large and odd blocks", 96000.0, false, { 1024, 17, 480 }, 48000.0,
-      "0x959833309a53f428", "0x9d44c0b2a02168d1" },
+      "0x3333e7fbcaf56d94", "0xc10e02ab76b258fc" },
     { "48 kHz mono, mixed blocks", 48000.0, true, { 97, 1, 256, 32 }, 96000.0,
-      "0x1b60bf5b32ed5c31", "0x6d53a1701d64046e" },
+      "0x1b60f24a5aa9fef6", "0x0106f82241f7801c" },
     { "44.1 kHz mono, small blocks", 44100.0, true, { 1, 3, 64, 5 }, 44100.0,
-      "0xb25be4d22f63ed45", "0xf604fa28d5702421" },
+      "0x3b6c552779f4bcb9", "0xa7a0b390dd591a76" },
 };
 
 void expectChecksums (bool wideLanes)

@@ -3,6 +3,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#if defined(_WIN32)
+ #include <malloc.h>
+#endif
 
 #if defined(__has_feature)
  #if __has_feature(thread_sanitizer)
@@ -48,9 +51,23 @@ void* allocateAligned (std::size_t size, std::align_val_t alignment)
     noteAllocation();
     const auto align = static_cast<std::size_t> (alignment);
     const std::size_t rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+ #if defined(_WIN32)
+    // Windows' C runtime has no aligned_alloc; its aligned blocks are freed by _aligned_free.
+    if (void* p = _aligned_malloc (rounded, align))
+ #else
     if (void* p = std::aligned_alloc (align, rounded))
+ #endif
         return p;
     throw std::bad_alloc();
+}
+
+void releaseAligned (void* p) noexcept
+{
+ #if defined(_WIN32)
+    _aligned_free (p);
+ #else
+    std::free (p);
+ #endif
 }
 #endif
 } // namespace
@@ -85,10 +102,10 @@ void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { releaseAligned (p); }
 #endif
 
 #if VELMORA_COUNT_LOCKS
