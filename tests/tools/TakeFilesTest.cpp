@@ -44,7 +44,8 @@ struct WavBytes
             out.writeShort ((short) formatTag);
             out.writeShort ((short) channels);
             out.writeInt (rate);
-            out.writeInt (rate * blockAlign);
+            // 65535 channels give a byte rate beyond int: written as the unsigned field it is.
+            out.writeInt ((int) ((juce::uint32) rate * (juce::uint32) blockAlign));
             out.writeShort ((short) blockAlign);
             out.writeShort ((short) bits);
         };
