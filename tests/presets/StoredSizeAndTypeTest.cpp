@@ -120,7 +120,9 @@ TEST (StoredSizeAndType, PresetFilesThatAreNotSmallRegularFilesAreRefusedUnread)
         EXPECT_FALSE (p.getPresetManager().loadPresetFile (file));
         EXPECT_EQ (snapshot (p), before);
     }
-    EXPECT_GE (made, 3);
+    // Windows makes neither FIFOs nor, on every file system, sparse files or links: the file over
+    // the bound and the folder are always there.
+    EXPECT_GE (made, JUCE_WINDOWS ? 2 : 3);
 }
 
 TEST (StoredSizeAndType, ListingHoldsRegularFilesOnly)

@@ -178,6 +178,9 @@ TEST_F (TakeTruth, OffsetsAndSilentChannelsDoNotMisleadTheReport)
 // The report is strict JSON whatever the file is called and whatever the locale, with its path.
 TEST_F (TakeTruth, JsonIsStrictAndKeepsThePath)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "Windows names files in UTF-16: a name that is not UTF-8 cannot be made there";
+#endif
     const auto named = dir.getChildFile (juce::String ("bell\a") + "take.wav");
     clitest::writeFile (named, 1, 48000.0, 16, 4800, [] (int, int i) { return clitest::tone (110.0, 48000.0, i, 0.3f); });
     // A name that is not UTF-8 (Latin-1 "é"), made with the bytes themselves.

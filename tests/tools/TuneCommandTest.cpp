@@ -140,6 +140,9 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
 // each note's measured first partial.
 TEST (TunerHarness, QuickRecordedMaterialMeetsTheAccuracyFloor)
 {
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "the sampled instruments are rendered by fluidsynth and timidity, which the Linux run uses";
+#endif
     for (auto set : { velmora::tunerbench::SampleSet::timgm, velmora::tunerbench::SampleSet::freepats })
         if (! velmora::tunerbench::sampleSetAvailable (set))
             GTEST_SKIP() << velmora::tunerbench::sampleSetName (set) << " is not installed (scripts/install-deps.sh test installs it)";
