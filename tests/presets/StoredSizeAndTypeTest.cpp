@@ -122,7 +122,11 @@ TEST (StoredSizeAndType, PresetFilesThatAreNotSmallRegularFilesAreRefusedUnread)
     }
     // Windows makes neither FIFOs nor, on every file system, sparse files or links: the file over
     // the bound and the folder are always there.
-    EXPECT_GE (made, JUCE_WINDOWS ? 2 : 3);
+#if JUCE_WINDOWS
+    EXPECT_GE (made, 2);
+#else
+    EXPECT_GE (made, 3);
+#endif
 }
 
 TEST (StoredSizeAndType, ListingHoldsRegularFilesOnly)
