@@ -45,16 +45,6 @@ struct RecordedPlan
     double length = 0.0;
 };
 
-Background humAt (double hz, double peakDb, bool buzz = false)
-{
-    Background bg;
-    bg.humHz = hz;
-    bg.humPeakDb = peakDb;
-    bg.buzz = buzz;
-    bg.noiseRmsDb = -90.0;
-    return bg;
-}
-
 struct Planner
 {
     std::mt19937 engine { 4242u };

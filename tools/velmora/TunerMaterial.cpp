@@ -199,6 +199,16 @@ void addBackground (std::vector<float>& out, double rate, const Background& bg, 
     }
 }
 
+Background humAt (double hz, double peakDb, bool buzz)
+{
+    Background bg;
+    bg.humHz = hz;
+    bg.humPeakDb = peakDb;
+    bg.buzz = buzz;
+    bg.noiseRmsDb = -90.0;
+    return bg;
+}
+
 namespace
 {
 
@@ -408,16 +418,6 @@ struct ExtraTake
     std::vector<std::pair<int, const Voice*>> notes;
     Background background;
 };
-
-Background humAt (double hz, double peakDb, bool buzz = false)
-{
-    Background bg;
-    bg.humHz = hz;
-    bg.humPeakDb = peakDb;
-    bg.buzz = buzz;
-    bg.noiseRmsDb = -90.0;
-    return bg;
-}
 
 const int eMajor[] = { 40, 47, 52, 56, 59, 64 };
 

@@ -37,6 +37,9 @@ struct Background
 
 void addBackground (std::vector<float>& out, double rate, const Background& bg, unsigned seed);
 
+// Mains hum (or buzz) at a given frequency and peak over a quiet noise floor.
+Background humAt (double hz, double peakDb, bool buzz = false);
+
 struct Take
 {
     std::string name;      // file name, "<condition>-<n>.wav"
