@@ -22,13 +22,13 @@ namespace
 const char* const command = "tune";
 const char* const tuneUsage =
     "Usage: velmora tune IN [options]\n"
-    "       velmora tune --truth TRUTH.csv [--reference HZ]\n"
+    "       velmora tune --truth TRUTH.csv [--reference HZ] [--list-missed]\n"
     "       velmora tune --make-material FOLDER [--quick] [--recorded]\n";
 } // namespace
 
 const char* const tuneHelp =
     "Usage: velmora tune IN [options]\n"
-    "       velmora tune --truth TRUTH.csv [--reference HZ]\n"
+    "       velmora tune --truth TRUTH.csv [--reference HZ] [--list-missed]\n"
     "       velmora tune --make-material FOLDER [--quick] [--recorded]\n"
     "\n"
     "Runs a WAV, AIFF or FLAC file through Velmora with the tuner open and prints every tuner\n"
@@ -46,6 +46,7 @@ const char* const tuneHelp =
     "Options:\n"
     "  --reference HZ   A4 reference, 400 to 480 (default 440)\n"
     "  --csv            print CSV instead of a table (numbers without units; no note: empty)\n"
+    "  --list-missed    with --truth: also list every note that misses a goal, and how\n"
     "  --help           show this help\n"
     "\n"
     "Exit status: 0 success, 1 a file failed, 2 a usage error, 130/143 interrupted.\n";
@@ -109,7 +110,7 @@ int makeMaterial (const juce::File& folder, bool quick, bool recorded, Console& 
     return exitOk;
 }
 
-int runTruth (const juce::File& truthFile, double reference, Console& console)
+int runTruth (const juce::File& truthFile, double reference, bool listMissed, Console& console)
 {
     juce::String error;
 
@@ -122,6 +123,8 @@ int runTruth (const juce::File& truthFile, double reference, Console& console)
         return exitFailure;
     }
     console.out << tunerbench::formatHarnessTable (result);
+    if (listMissed)
+        console.out << "\nNotes that miss a goal:\n" << tunerbench::formatMissedNotes (result);
     return exitOk;
 }
 } // namespace
@@ -130,7 +133,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
 {
     ParsedOptions options;
     juce::String error;
-    if (! parseOptions (args, { { "--csv" }, { "--quick" }, { "--recorded" }, { "--truth", true }, { "--make-material", true }, { "--reference", true } },
+    if (! parseOptions (args, { { "--csv" }, { "--quick" }, { "--list-missed" }, { "--recorded" }, { "--truth", true }, { "--make-material", true }, { "--reference", true } },
                         options, error))
         return usageError (console, command, error, tuneUsage);
     if (options.help)
@@ -158,7 +161,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
         if (! positional.isEmpty() || (options.has ("--make-material") && options.has ("--truth")))
             return usageError (console, command, "--truth and --make-material take no input file and not each other", tuneUsage);
         return options.has ("--make-material") ? makeMaterial (cwd.getChildFile (materialPath), quick, recorded, console)
-                                               : runTruth (cwd.getChildFile (truthPath), reference, console);
+                                               : runTruth (cwd.getChildFile (truthPath), reference, options.has ("--list-missed"), console);
     }
 
     if (positional.size() != 1)

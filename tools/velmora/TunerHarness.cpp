@@ -38,6 +38,8 @@ double percentile (std::vector<double> v, double p)
     return v[std::min (v.size() - 1, (size_t) (p * (double) v.size()))];
 }
 
+std::string seconds (double v);
+
 bool isValid (const TunerReading& r)
 {
     return r.frequency > 0.0 && std::isfinite (r.frequency) && r.confidence > tunerMinConfidence;
@@ -83,8 +85,8 @@ bool readTruth (const juce::File& truthFile, std::map<std::string, FileTruth>& f
     return true;
 }
 
-void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth, double windowSeconds, double lengthSeconds,
-               double referenceHz, ConditionStats& stats)
+void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& ticks, const FileTruth& truth, double windowSeconds,
+               double lengthSeconds, double referenceHz, ConditionStats& stats)
 {
     const auto& notes = truth.notes;
     const bool chords = truth.condition == "chord";
@@ -149,6 +151,7 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
         double shownAt = -1.0;
         bool shownAtDeadline = false, deadlineSeen = false;
         std::vector<double> errors;
+        int octaves = 0, others = 0, none = 0, counted = 0;
         for (const auto& tick : ticks)
         {
             if (chords)
@@ -170,9 +173,11 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
             if (tick.published && t - windowSeconds >= note.start + attackSkip)
             {
                 ++stats.readings;
+                ++counted;
                 if (! isValid (tick.reading))
                 {
                     ++stats.noPitch;
+                    ++none;
                     continue;
                 }
                 const double err = 1200.0 * std::log2 (tick.reading.frequency / note.hz);
@@ -187,6 +192,7 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
                     for (double interval : { 1200.0, 1901.96, 2400.0, 2786.31, 3101.96 })
                         octave = octave || std::abs (std::abs (err) - interval) < 50.0;
                     ++(octave ? stats.octaveErrors : stats.otherErrors);
+                    ++(octave ? octaves : others);
                 }
             }
         }
@@ -219,6 +225,27 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
                 ++stats.notesWandering;
             else if (std::abs (median (errors)) <= 1.0)
                 ++stats.notesWithin1;
+        }
+
+        if (! chords)
+        {
+            std::ostringstream missed;
+            if (octaves > 0)
+                missed << " octave " << octaves << "/" << counted;
+            if (others > 0)
+                missed << " wrong " << others << "/" << counted;
+            if (errors.empty())
+                missed << " unread (no pitch " << none << "/" << counted << ")";
+            else if (note.steady && std::abs (median (errors)) > 1.0)
+                missed << " median " << std::fixed << std::setprecision (2) << median (errors) << " c";
+            if (isChange && note.steady && ! shownAtDeadline)
+                missed << " change shown " << (shownAt < 0.0 ? std::string ("never") : seconds (shownAt) + " s");
+            if (! missed.str().empty())
+            {
+                std::ostringstream entry;
+                entry << fileName << " " << std::fixed << std::setprecision (2) << note.start << " s " << note.hz << " Hz:" << missed.str();
+                stats.missedNotes.push_back (entry.str());
+            }
         }
 
         if (followedByChange)
@@ -299,6 +326,7 @@ void ConditionStats::add (const ConditionStats& o)
     chords += o.chords;
     chordReadings += o.chordReadings;
     chordBelowLowest += o.chordBelowLowest;
+    missedNotes.insert (missedNotes.end(), o.missedNotes.begin(), o.missedNotes.end());
 }
 
 bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult& result, juce::String& error,
@@ -340,7 +368,7 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
             result.conditions.push_back ({});
             result.conditions.back().condition = truth.condition;
         }
-        evaluate (ticks, truth, TunerTracker::windowSize / captureRate, (double) reader->lengthInSamples / reader->sampleRate,
+        evaluate (name, ticks, truth, TunerTracker::windowSize / captureRate, (double) reader->lengthInSamples / reader->sampleRate,
                   referenceHz, result.conditions[conditionIndex[truth.condition]]);
 
         if (progress)
@@ -390,6 +418,14 @@ std::string formatHarnessTable (const HarnessResult& result)
          "showing TRACKING from 0.5 s after a note's end; track1s: % of note ends still TRACKING 1 s later;\n"
          "chg<=.4%: string changes shown within 3 cents 0.4 s after the change; chg_med: median seconds; never%: not shown before\n"
          "the note ends; chd_low: readings below a strummed chord's lowest string / all readings during chords.\n";
+    return s.str();
+}
+std::string formatMissedNotes (const HarnessResult& result)
+{
+    std::ostringstream s;
+    for (const auto& c : result.conditions)
+        for (const auto& note : c.missedNotes)
+            s << c.condition << " " << note << '\n';
     return s.str();
 }
 } // namespace velmora::tunerbench

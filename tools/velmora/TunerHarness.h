@@ -41,6 +41,11 @@ struct ConditionStats
     // Strummed chords (no single pitch): readings during them, and those below the lowest string.
     int chords = 0, chordReadings = 0, chordBelowLowest = 0;
 
+    // One line per note that misses a goal: the file, where the note starts, its frequency and what
+    // went wrong (octave or other errors, no reading, median off by more than a cent, a string
+    // change not shown by 0.4 s).
+    std::vector<std::string> missedNotes;
+
     void add (const ConditionStats& other);
 };
 
@@ -56,4 +61,7 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
                  const std::function<void (int done, int total)>& progress = {});
 
 std::string formatHarnessTable (const HarnessResult& result);
+
+// Every missed note, condition by condition.
+std::string formatMissedNotes (const HarnessResult& result);
 } // namespace velmora::tunerbench
