@@ -30,9 +30,23 @@ constexpr double ownFundamentalTolerance = 0.002;
 // still holds about ten times more); what a strong partial leaks to half its frequency holds far
 // less, and can advance in phase exactly as a line there would.
 constexpr double ownFundamentalShare = 1.0e-4;
+// Where the period found is itself the longer one (its dip the first clear one in range), the
+// partials it has besides the shorter period's can be fainter still (a sampled note's third
+// partial 35 dB under its second); what tells them from the noise floor is that they stand out.
+constexpr double ownPartialShare = 1.0e-5;
+// A sampled note's lowest partial can lie up to some 20 cents off where its upper partials place
+// it, or swell between the two segments. Where the wave repeats clearly better at the longer
+// period than at the shorter one, a fundamental 30 dB under the segment's energy need only lie
+// within the lowest-partial tolerance and need not stand out of a smeared spectrum, and one 20 dB
+// under is a line whatever its phase does. (A bin of noise can hold 30 dB under a noisy
+// segment's energy; the wave does not repeat better for it.)
+constexpr double clearFundamentalShare = 1.0e-3;
+constexpr double strongFundamentalShare = 1.0e-2;
 constexpr double lineNeighbourBins = 3.5; // where a Blackman window's main lobe has ended
 constexpr double lineProminence = 10.0;   // power over the neighbours: 10 dB
 constexpr double mainsLineTolerance = 0.004;
+constexpr double maxStrongHumHarmonic = 8.0; // hum and buzz are strong up to about this harmonic
+constexpr double humLeakBins = 1.5;           // how near a hum harmonic a partial may be the hum's
 constexpr int maxLagLimit = pitch::scratchSize - 2;
 constexpr double twoPi = 6.283185307179586;
 // Lowest-partial measurement: how far it may lie from the period's estimate (relative, about
@@ -100,17 +114,23 @@ int deepestLagNear (const double* d, int centre) noexcept
 // otherwise find a multiple of its period and report a note an octave or more below it. In-range
 // tones have no such dip, or (a strong upper partial) one far shallower than at their period. The
 // dip's depth is judged at its interpolated vertex, since a period between two lags leaves both
-// neighbours well above the true minimum.
-double shortPeriodDepth (const double* d, int minLag, int maxLag) noexcept
+// neighbours well above the true minimum; period receives that vertex's lag (0 when none).
+double shortPeriodDepth (const double* d, int minLag, int maxLag, double& period) noexcept
 {
     double deepest = 2.0;
+    period = 0.0;
     for (int lag = 2; lag < std::min (minLag, maxLag); ++lag)
     {
         if (! (d[lag] <= d[lag - 1] && d[lag] < d[lag + 1]))
             continue;
 
         const double offset = parabolicOffset (d, lag);
-        deepest = std::min (deepest, d[lag] - 0.25 * (d[lag - 1] - d[lag + 1]) * offset);
+        const double depth = d[lag] - 0.25 * (d[lag - 1] - d[lag + 1]) * offset;
+        if (depth < deepest)
+        {
+            deepest = depth;
+            period = lag + offset;
+        }
     }
     return deepest;
 }
@@ -198,11 +218,27 @@ double lowestPartialPeriod (const float* samples, int count, double period, bool
     return std::abs (line.period - period) < maxPartialDeviation * period ? line.period : 0.0;
 }
 
+// True when the spectrum of samples[0, length) holds a line at omega, not noise: clearly above
+// the spectrum on either side of it, beyond the window's main lobe (on a side only where that
+// stays clear of the neighbouring partial's lobe, spacing away, and below it only above zero).
+bool standsOut (const float* samples, int length, double omega, double spacing) noexcept
+{
+    const double away = lineNeighbourBins * twoPi / length;
+    const double level = std::norm (windowedCoefficient (samples, length, omega));
+    double neighbours = 0.0;
+    if (omega > 1.5 * away && (spacing >= omega || spacing > 2.0 * away))
+        neighbours = std::max (neighbours, std::norm (windowedCoefficient (samples, length, omega - away)));
+    if (spacing > 2.0 * away)
+        neighbours = std::max (neighbours, std::norm (windowedCoefficient (samples, length, omega + away)));
+    return level >= lineProminence * neighbours;
+}
+
 // True when the spectrum holds a line at the frequency of a period k times the given short one,
 // where the short period's own lowest partial says it should be: the fundamental of a note
 // whose lowest partial is weak (the short period is then one of its upper partials' periods).
 // A line of mains hum or of another note near that frequency is not at that exact place.
-bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int k, double sampleRate, double mainsHz) noexcept
+bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int k, double sampleRate, double mainsHz,
+                        bool repeatsBetter, double partialShare = ownFundamentalShare) noexcept
 {
     bool absent = false;
     double partial = lowestPartialPeriod (samples, count, shortPeriod, absent);
@@ -211,33 +247,67 @@ bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int
 
     const double longPeriod = partial * k;
 
-    // Where a harmonic of the known mains hum lies, a line is the hum's residue.
-    if (mainsHz > 0.0)
-    {
-        const double hz = sampleRate / longPeriod;
-        const double harmonic = std::max (1.0, std::round (hz / mainsHz)) * mainsHz;
-        if (std::abs (hz - harmonic) < mainsLineTolerance * hz)
-            return false;
-    }
-
     const auto line = measureLine (samples, count, longPeriod, 0.06);
-    if (! (line.share >= ownFundamentalShare && line.period > 0.0
-           && std::abs (line.period - longPeriod) < ownFundamentalTolerance * longPeriod))
+
+    // Where a harmonic of the known mains hum lies (where the partials place the line, or where
+    // it lies itself), a line is the hum's residue: a faint line on any harmonic, a clear one only
+    // on the low harmonics where hum and buzz are strong. A clear line high on the grid, which the
+    // harmonics of a model near 50 or 60 Hz cover densely, is the note's.
+    if (mainsHz > 0.0)
+        for (double period : { longPeriod, line.period })
+        {
+            if (period <= 0.0)
+                continue;
+            const double hz = sampleRate / period;
+            const double number = std::max (1.0, std::round (hz / mainsHz));
+            if (std::abs (hz - number * mainsHz) < mainsLineTolerance * hz
+                && (line.share < clearFundamentalShare || number <= maxStrongHumHarmonic))
+                return false;
+        }
+
+    const bool clear = repeatsBetter && line.share >= clearFundamentalShare;
+    const bool strong = repeatsBetter && line.share >= strongFundamentalShare;
+    if (! (line.share >= ownFundamentalShare && (line.period > 0.0 || strong)))
+        return false;
+    const double tolerance = clear ? maxPartialDeviation : ownFundamentalTolerance;
+    if (line.period > 0.0 && std::abs (line.period - longPeriod) >= tolerance * longPeriod)
         return false;
 
-    // A line, not noise that happens to advance at that rate: clearly above the spectrum on either
-    // side of it, beyond the window's main lobe (above it only where that stays clear of the
-    // next partial's lobe, and below it only above zero).
     const int length = count / 2;
     const float* const newest = samples + (count - length);
-    const double omega = twoPi / longPeriod, away = lineNeighbourBins * twoPi / length;
-    const double level = std::norm (windowedCoefficient (newest, length, omega));
-    double neighbours = 0.0;
-    if (omega > 1.5 * away)
-        neighbours = std::max (neighbours, std::norm (windowedCoefficient (newest, length, omega - away)));
-    if (omega > 2.0 * away)
-        neighbours = std::max (neighbours, std::norm (windowedCoefficient (newest, length, omega + away)));
-    return level >= lineProminence * neighbours;
+    const double omega = twoPi / longPeriod;
+    if (! clear && ! standsOut (newest, length, omega, omega))
+        return false;
+
+    // The wave repeats at the longer period only if it has partials there besides the ones it
+    // shares with the shorter period: a weak fundamental comes with its third partial (or, under
+    // a period three times as long, its second or fourth). A lone faint line at half the
+    // frequency, as a sample's loop can leave under a note, is not a fundamental. A partial close
+    // to one of the hum's strong low harmonics may be the hum's, and proves nothing.
+    const auto nearMainsHarmonic = [&] (double partialOmega)
+    {
+        if (! (mainsHz > 0.0))
+            return false;
+        const double mainsOmega = twoPi * mainsHz / sampleRate;
+        const double number = std::max (1.0, std::round (partialOmega / mainsOmega));
+        return number <= maxStrongHumHarmonic && std::abs (partialOmega - number * mainsOmega) < humLeakBins * twoPi / length;
+    };
+    double energy = 0.0;
+    for (int i = 0; i < length; ++i)
+        energy += (double) newest[i] * newest[i];
+    const int candidates[] = { k - 1, k + 1, 2 * k - 1, 2 * k + 1 };
+    for (int c = 0; c < 4; ++c)
+    {
+        const int partialNumber = candidates[c];
+        const double partialOmega = partialNumber * omega;
+        if (partialNumber < 2 || partialNumber % k == 0 || partialOmega > 0.9 * twoPi * 0.5
+            || (c == 2 && partialNumber == k + 1) || nearMainsHarmonic (partialOmega))
+            continue;
+        const double amplitude = std::abs (windowedCoefficient (newest, length, partialOmega)) / (0.21 * length);
+        if (amplitude * amplitude * 0.5 * length >= partialShare * energy && standsOut (newest, length, partialOmega, omega))
+            return true;
+    }
+    return false;
 }
 } // namespace
 
@@ -285,7 +355,8 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         d[tau] = running > 0.0 ? tau * diff / running : 1.0;
     }
 
-    const double shortDepth = shortPeriodDepth (d, minLag, maxLag);
+    double shortDipPeriod = 0.0;
+    const double shortDepth = shortPeriodDepth (d, minLag, maxLag, shortDipPeriod);
 
     int tau = minLag;
     while (tau < maxLag && ! (d[tau] < dipThreshold))
@@ -314,7 +385,8 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
             if (centre + 3 >= maxLag)
                 continue;
             const int multiple = deepestLagNear (d, centre);
-            if (d[multiple] < subMultipleThreshold && hasOwnFundamental (samples, count, shortPeriod, j, sampleRate, mainsHz))
+            if (d[multiple] < subMultipleThreshold
+                && hasOwnFundamental (samples, count, shortPeriod, j, sampleRate, mainsHz, d[multiple] < 0.5 * d[shortLag]))
                 return multiple;
         }
         return shortLag;
@@ -344,8 +416,17 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
     if (vertex > 1.0)
         return {};
 
+    // A note in range whose second or third partial, above the range, outweighs its fundamental
+    // dips as deeply there; it keeps its reading when the spectrum holds its fundamental where
+    // that partial places it, with a partial of its own between (a tone above the range has
+    // nothing at the frequency of a multiple of its period).
     if (shortDepth < shortPeriodThreshold && shortDepth < d[tau0] + shortPeriodMargin)
-        return {};
+    {
+        const double longPeriod = tau0 + std::max (vertex, -1.0);
+        const int k = (int) std::lround (longPeriod / shortDipPeriod);
+        if (k < 2 || k > maxOwnMultiple || ! hasOwnFundamental (samples, count, longPeriod / k, k, sampleRate, mainsHz, false, ownPartialShare))
+            return {};
+    }
 
     double period = tau0 + std::max (vertex, -1.0);
 

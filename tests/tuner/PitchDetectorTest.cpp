@@ -256,6 +256,7 @@ TEST (PitchDetector, NotesInNoiseAreNotReadBelowThemselves)
     EXPECT_GE (readings, 40); // of 96: the less noisy ones are still read
 }
 
+
 // A string ringing on under a new one a fifth above makes the window nearly periodic at a
 // common period with nothing at its frequency; the reading is the louder, new note, not a
 // twelfth below it.
@@ -372,6 +373,54 @@ TEST (PitchDetector, AStrummedChordIsNeverReadBelowItsLowestString)
                 {
                     EXPECT_GT (tones::centsBetween (r.frequency, 440.0 * std::pow (2.0, (40 + cents / 100.0 - 69) / 12.0)), -50.0);
                 }
+            }
+}
+// Sampled notes: a faint line at half a note's frequency with none of the partials a longer period
+// would have between the note's (as a sample's loop can leave) is not a fundamental; a weak
+// fundamental that lies some cents off where the upper partials place it is, with its third
+// partial, even where a hum model lies on one of its subharmonics.
+TEST (PitchDetector, SampledNotesReadAtTheirOwnFundamental)
+{
+    struct Case
+    {
+        const char* what;
+        int lowest, highest;             // MIDI notes
+        std::vector<double> amplitudes;  // partials 1, 2, ... of the note
+        double fundamentalCents;         // where the first partial lies against the others
+        double halfLine;                 // amplitude of a line at half the note's frequency
+        bool humOnASubharmonic;          // a mains model within a hertz of 50 Hz at f / n
+    };
+    const Case cases[] = {
+        { "a faint line 31 dB under the note at half its frequency", 52, 74, { 1.0, 1.0, 0.3, 1.0, 0.1, 0.3 }, 0.0, 0.028, false },
+        { "fundamental 24 dB under the second, 12 cents sharp of it", 50, 60, { 0.063, 1.0, 0.08, 0.3, 0.1 }, 12.0, 0.0, false },
+        { "fundamental 19 dB under the second, hum model on a subharmonic", 77, 77, { 0.11, 1.0, 0.016, 0.1 }, 0.0, 0.0, true },
+    };
+    for (double rate : captureRates)
+        for (const auto& c : cases)
+            for (int midi = c.lowest; midi <= c.highest; ++midi)
+            {
+                SCOPED_TRACE (testing::Message() << c.what << ", note " << midi << ", " << rate << " Hz");
+                const double f = 440.0 * std::pow (2.0, (midi - 69) / 12.0);
+                const double first = f * std::pow (2.0, c.fundamentalCents / 1200.0);
+                std::vector<float> x (4096, 0.0f);
+                for (size_t i = 0; i < x.size(); ++i)
+                {
+                    const double t = 0.5 + (double) i / rate;
+                    double v = c.halfLine * std::sin (tones::twoPi * 0.5 * f * t);
+                    for (size_t k = 0; k < c.amplitudes.size(); ++k)
+                    {
+                        const double fk = k == 0 ? first : (double) (k + 1) * f;
+                        if (fk < 0.45 * rate)
+                            v += c.amplitudes[k] * std::exp (-t * (0.5 + 0.2 * (double) k)) * std::sin (tones::twoPi * fk * t + 0.9 * (double) k);
+                    }
+                    x[i] = (float) (0.3 * v);
+                }
+
+                const double mainsHz = c.humOnASubharmonic ? first / std::round (first / 50.0) : 0.0;
+                std::vector<double> scratch ((size_t) velmora::pitch::scratchSize);
+                const auto r = detectPitch (scratch.data(), x.data(), (int) x.size(), rate, mainsHz);
+                ASSERT_GT (r.frequency, 0.0);
+                EXPECT_NEAR (tones::centsBetween (r.frequency, first), 0.0, 3.0);
             }
 }
 } // namespace
