@@ -33,6 +33,32 @@ void BM_DetectPitch (benchmark::State& state)
     state.counters["pairs"] = benchmark::Counter ((double) state.iterations() * maxLag * (count / 2), benchmark::Counter::kIsRate);
 }
 BENCHMARK (BM_DetectPitch)->Arg (12000)->Arg (14700)->Arg (16000)->Unit (benchmark::kMicrosecond);
+
+// The detector's costliest path: a low string whose fundamental lies 25 dB under its second
+// partial, so the threshold search stops at half the period and the spectrum is asked for the
+// fundamental and a partial of the longer period's own (E2 at the 48 kHz host's capture rate).
+void BM_DetectPitchWeakFundamental (benchmark::State& state)
+{
+    constexpr double rate = 12000.0;
+    constexpr int count = 4096;
+    const double amplitudes[] = { 0.056, 1.0, 0.5, 0.4, 0.3, 0.2, 0.1 };
+    std::vector<float> window (count);
+    for (int i = 0; i < count; ++i)
+    {
+        double v = 0.0;
+        for (int k = 0; k < 7; ++k)
+            v += amplitudes[k] * std::sin (2.0 * 3.14159265358979 * 82.41 * (k + 1) * i / rate + 0.9 * k);
+        window[(size_t) i] = (float) (0.2 * v);
+    }
+    std::vector<double> scratch ((size_t) velmora::pitch::scratchSize);
+
+    for (auto _ : state)
+    {
+        auto result = velmora::detectPitch (scratch.data(), window.data(), count, rate);
+        benchmark::DoNotOptimize (result);
+    }
+}
+BENCHMARK (BM_DetectPitchWeakFundamental)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 #include "tuner/TunerTracker.h"

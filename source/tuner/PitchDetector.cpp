@@ -109,6 +109,16 @@ int deepestLagNear (const double* d, int centre) noexcept
     return best;
 }
 
+// The depth of the dip of d' at lag. A period between two short lags (up to twice the shortest
+// period in range) leaves both well above the dip's true depth: there a local minimum's depth is
+// judged at its interpolated vertex.
+double dipDepth (const double* d, int lag, int minLag) noexcept
+{
+    if (lag >= 2 * minLag || ! (d[lag] <= d[lag - 1] && d[lag] < d[lag + 1]))
+        return d[lag];
+    return std::min (d[lag], d[lag] - 0.25 * (d[lag - 1] - d[lag + 1]) * parabolicOffset (d, lag));
+}
+
 // The depth of the deepest dip of d' at a lag shorter than the shortest period in range (above 1
 // when there is none). A tone above the range dips deeply there, and the threshold search would
 // otherwise find a multiple of its period and report a note an octave or more below it. In-range
@@ -199,6 +209,7 @@ Line measureLine (const float* samples, int count, double period, double maxDevi
     const double expected = omega * shift;
     const double turns = std::round ((expected - advance) / twoPi);
     line.period = twoPi * shift / (advance + twoPi * turns);
+
     return line;
 }
 
@@ -411,8 +422,8 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
     // Past a true minimum the vertex lies within half a lag. The descent can also stop at the
     // longest lag while d' still falls; a vertex beyond that lag means the period is longer than
     // the range allows, and the tone is reported as no pitch rather than pinned to the bottom.
-    const int tau0 = tau;
-    const double vertex = parabolicVertex (d, tau0);
+    int tau0 = tau;
+    double vertex = parabolicVertex (d, tau0);
     if (vertex > 1.0)
         return {};
 
@@ -420,12 +431,33 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
     // dips as deeply there; it keeps its reading when the spectrum holds its fundamental where
     // that partial places it, with a partial of its own between (a tone above the range has
     // nothing at the frequency of a multiple of its period).
+    // The threshold search can also stop at a multiple of that partial's period that is none of
+    // the note's (three periods of the second partial), when the note's own period lies between
+    // two short lags: the note is the shortest multiple of the partial's period, up to the one
+    // found, whose fundamental is there.
     if (shortDepth < shortPeriodThreshold && shortDepth < d[tau0] + shortPeriodMargin)
     {
-        const double longPeriod = tau0 + std::max (vertex, -1.0);
-        const int k = (int) std::lround (longPeriod / shortDipPeriod);
-        if (k < 2 || k > maxOwnMultiple || ! hasOwnFundamental (samples, count, longPeriod / k, k, sampleRate, mainsHz, false, ownPartialShare))
+        const double found = tau0 + std::max (vertex, -1.0);
+        int note = 0;
+        for (int k = 2; k <= maxOwnMultiple && note == 0; ++k)
+        {
+            const double candidate = k == (int) std::lround (found / shortDipPeriod) ? found : k * shortDipPeriod;
+            if (candidate > found + 1.0)
+                break;
+            const int lag = candidate == found ? tau0 : deepestLagNear (d, (int) std::lround (candidate));
+            if (lag < minLag || lag + 1 >= maxLag || d[lag] >= subMultipleThreshold)
+                continue;
+            const double period = lag == tau0 ? found : lag + parabolicOffset (d, lag);
+            if (hasOwnFundamental (samples, count, period / k, k, sampleRate, mainsHz, false, ownPartialShare))
+                note = lag;
+        }
+        if (note == 0)
             return {};
+        if (note != tau0)
+        {
+            tau0 = note;
+            vertex = parabolicVertex (d, tau0);
+        }
     }
 
     double period = tau0 + std::max (vertex, -1.0);
@@ -508,6 +540,6 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
     if (frequency < pitch::lowestHz || frequency > pitch::highestHz)
         return {};
 
-    return { frequency, 1.0 - d[tau0] };
+    return { frequency, 1.0 - dipDepth (d, tau0, minLag) };
 }
 } // namespace velmora

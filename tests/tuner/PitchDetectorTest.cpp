@@ -378,7 +378,8 @@ TEST (PitchDetector, AStrummedChordIsNeverReadBelowItsLowestString)
 // Sampled notes: a faint line at half a note's frequency with none of the partials a longer period
 // would have between the note's (as a sample's loop can leave) is not a fundamental; a weak
 // fundamental that lies some cents off where the upper partials place it is, with its third
-// partial, even where a hum model lies on one of its subharmonics.
+// partial, even where a hum model lies on one of its subharmonics, and so is one under a second
+// partial that lies above the range.
 TEST (PitchDetector, SampledNotesReadAtTheirOwnFundamental)
 {
     struct Case
@@ -394,6 +395,7 @@ TEST (PitchDetector, SampledNotesReadAtTheirOwnFundamental)
         { "a faint line 31 dB under the note at half its frequency", 52, 74, { 1.0, 1.0, 0.3, 1.0, 0.1, 0.3 }, 0.0, 0.028, false },
         { "fundamental 24 dB under the second, 12 cents sharp of it", 50, 60, { 0.063, 1.0, 0.08, 0.3, 0.1 }, 12.0, 0.0, false },
         { "fundamental 19 dB under the second, hum model on a subharmonic", 77, 77, { 0.11, 1.0, 0.016, 0.1 }, 0.0, 0.0, true },
+        { "fundamental 19 dB under a second partial above the range", 80, 86, { 0.11, 1.0, 0.014, 0.0, 0.01 }, 0.0, 0.0, false },
     };
     for (double rate : captureRates)
         for (const auto& c : cases)
