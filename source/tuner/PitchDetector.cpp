@@ -34,6 +34,7 @@ constexpr double ownFundamentalShare = 1.0e-4;
 // partials it has besides the shorter period's can be fainter still (a sampled note's third
 // partial 35 dB under its second); what tells them from the noise floor is that they stand out.
 constexpr double ownPartialShare = 1.0e-5;
+constexpr double ownPartialTolerance = 0.005; // relative: a string's inharmonicity, not a neighbour
 // A sampled note's lowest partial can lie up to some 20 cents off where its upper partials place
 // it, or swell between the two segments. Where the wave repeats clearly better at the longer
 // period than at the shorter one, a fundamental 30 dB under the segment's energy need only lie
@@ -315,7 +316,13 @@ bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int
             || (c == 2 && partialNumber == k + 1) || nearMainsHarmonic (partialOmega))
             continue;
         const double amplitude = std::abs (windowedCoefficient (newest, length, partialOmega)) / (0.21 * length);
-        if (amplitude * amplitude * 0.5 * length >= partialShare * energy && standsOut (newest, length, partialOmega, omega))
+        if (! (amplitude * amplitude * 0.5 * length >= partialShare * energy && standsOut (newest, length, partialOmega, omega)))
+            continue;
+
+        // At the partial's own place, not the skirt of a line beside it (a buzz harmonic).
+        const double partialPeriod = longPeriod / partialNumber;
+        const auto own = measureLine (samples, count, partialPeriod, 0.06);
+        if (own.period > 0.0 && std::abs (own.period - partialPeriod) < ownPartialTolerance * partialPeriod)
             return true;
     }
     return false;

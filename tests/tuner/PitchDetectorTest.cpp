@@ -379,7 +379,8 @@ TEST (PitchDetector, AStrummedChordIsNeverReadBelowItsLowestString)
 // would have between the note's (as a sample's loop can leave) is not a fundamental; a weak
 // fundamental that lies some cents off where the upper partials place it is, with its third
 // partial, even where a hum model lies on one of its subharmonics, and so is one under a second
-// partial that lies above the range.
+// partial that lies above the range. Buzz beside the places of a longer period's partials is none
+// of them.
 TEST (PitchDetector, SampledNotesReadAtTheirOwnFundamental)
 {
     struct Case
@@ -388,14 +389,17 @@ TEST (PitchDetector, SampledNotesReadAtTheirOwnFundamental)
         int lowest, highest;             // MIDI notes
         std::vector<double> amplitudes;  // partials 1, 2, ... of the note
         double fundamentalCents;         // where the first partial lies against the others
-        double halfLine;                 // amplitude of a line at half the note's frequency
+        double subLine;                  // amplitude of a line at f / subDivisor
         bool humOnASubharmonic;          // a mains model within a hertz of 50 Hz at f / n
+        int subDivisor = 2;
+        double buzz = 0.0;               // amplitude of 60 Hz buzz (odd harmonics to the 15th)
     };
     const Case cases[] = {
         { "a faint line 31 dB under the note at half its frequency", 52, 74, { 1.0, 1.0, 0.3, 1.0, 0.1, 0.3 }, 0.0, 0.028, false },
         { "fundamental 24 dB under the second, 12 cents sharp of it", 50, 60, { 0.063, 1.0, 0.08, 0.3, 0.1 }, 12.0, 0.0, false },
         { "fundamental 19 dB under the second, hum model on a subharmonic", 77, 77, { 0.11, 1.0, 0.016, 0.1 }, 0.0, 0.0, true },
         { "fundamental 19 dB under a second partial above the range", 80, 86, { 0.11, 1.0, 0.014, 0.0, 0.01 }, 0.0, 0.0, false },
+        { "a line 12 dB under the note at a third of its frequency, over buzz", 57, 60, { 1.0, 0.7, 0.7 }, 0.0, 0.25, false, 3, 0.05 },
     };
     for (double rate : captureRates)
         for (const auto& c : cases)
@@ -408,7 +412,9 @@ TEST (PitchDetector, SampledNotesReadAtTheirOwnFundamental)
                 for (size_t i = 0; i < x.size(); ++i)
                 {
                     const double t = 0.5 + (double) i / rate;
-                    double v = c.halfLine * std::sin (tones::twoPi * 0.5 * f * t);
+                    double v = c.subLine * std::sin (tones::twoPi * f / c.subDivisor * t);
+                    for (int h = 1; h <= 15; h += 2)
+                        v += c.buzz / h * std::sin (tones::twoPi * 60.0 * h * t + h);
                     for (size_t k = 0; k < c.amplitudes.size(); ++k)
                     {
                         const double fk = k == 0 ? first : (double) (k + 1) * f;
