@@ -38,11 +38,11 @@ constexpr double ownPartialTolerance = 0.005; // relative: a string's inharmonic
 // A sampled note's lowest partial can lie up to some 20 cents off where its upper partials place
 // it, or swell between the two segments. Where the wave repeats clearly better at the longer
 // period than at the shorter one, a fundamental 30 dB under the segment's energy need only lie
-// within the lowest-partial tolerance and need not stand out of a smeared spectrum, and one 20 dB
+// within the lowest-partial tolerance and need not stand out of a smeared spectrum, and one 25 dB
 // under is a line whatever its phase does. (A bin of noise can hold 30 dB under a noisy
 // segment's energy; the wave does not repeat better for it.)
 constexpr double clearFundamentalShare = 1.0e-3;
-constexpr double strongFundamentalShare = 1.0e-2;
+constexpr double strongFundamentalShare = 3.0e-3;
 constexpr double lineNeighbourBins = 3.5; // where a Blackman window's main lobe has ended
 constexpr double lineProminence = 10.0;   // power over the neighbours: 10 dB
 constexpr double mainsLineTolerance = 0.004;
