@@ -10,7 +10,8 @@
 #      that level instead);
 #   3b. it processes and analyses takes named in Japanese, Greek and accented Latin, and names its
 #      output the same way;
-#   4. the Standalone app starts and shows the editor (a screenshot, checked at fixed points).
+#   4. the Standalone app starts and shows the editor (a screenshot, checked at fixed points);
+#   5. the audio path's benchmark, Linux and Windows in the same run (reported, not judged).
 # Exits non-zero on any failure. The results are kept in <Windows build folder>/test-output.
 #
 # Environment: VELMORA_WINDOWS_BUILD_DIR (default build/windows),
@@ -24,7 +25,7 @@ linux_dir="${VELMORA_LINUX_BUILD_DIR:-$repo_root/build/test-release}"
 export VELMORA_WINDOWS_BUILD_DIR="$build_dir"
 
 unit_suites=(processor_tests dsp_tests tuner_tests presets_tests editor_tests tools_tests)
-VELMORA_WINDOWS_EXTRA_TARGETS="host_tests ${unit_suites[*]}" "$repo_root/scripts/build-windows.sh"
+VELMORA_WINDOWS_EXTRA_TARGETS="host_tests velmora_bench ${unit_suites[*]}" "$repo_root/scripts/build-windows.sh"
 
 dist="$build_dir/Velmora-win64"
 vst3_dll="$dist/Velmora.vst3/Contents/x86_64-win/Velmora.vst3"
@@ -93,6 +94,14 @@ for binary in "$vst3_dll" "$dist/Velmora.exe" "$dist/cli/velmora.exe"; do
     fi
 done
 
+# The four AVX lanes run in the Windows build because no vector move there demands 32-byte
+# alignment, which Windows' 16-byte aligned stack does not give GCC's spills (see source/CMakeLists.txt).
+for binary in "$vst3_dll" "$dist/cli/velmora.exe"; do
+    if x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$binary" | grep -Eq 'vmov(apd|aps|dqa)[[:space:]].*%ymm'; then
+        fail "$(basename "$binary") has vector moves that demand 32-byte alignment"
+    fi
+done
+
 # --- 2. Hosting the Windows VST3 -------------------------------------------------------------
 echo "== Hosting Velmora.vst3 under Wine (tests/host, cross-built)"
 if ! timeout 600 wine "$build_dir/tests/host/host_tests.exe" \
@@ -124,7 +133,7 @@ echo "== velmora.exe against the Linux velmora"
 if [[ ! -f "$linux_dir/CMakeCache.txt" ]]; then
     cmake -S "$repo_root" -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra_cmake_args[@]}"
 fi
-cmake --build "$linux_dir" --parallel "$jobs" --target velmora
+cmake --build "$linux_dir" --parallel "$jobs" --target velmora velmora_bench
 
 settings=(--set input=3 --set output=-2 --set threshold=-42 --set speed=35 --set gateMode=Smooth
           --set lowHz=95 --set "lowSlope=24 dB/oct" --set mudHz=280 --set mudDb=-4.5
@@ -193,6 +202,32 @@ else
 fi
 kill "$standalone_pid" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
+
+# --- 5. The audio path's speed, Linux and Windows in the same run ----------------------------------
+# Reported, not judged: a busy machine moves both. Two rounds, each Linux then Windows, the best of
+# three repetitions per round.
+echo "== BM_ProcessBlock (four lanes) and BM_ProcessBlockTwoLanes: Linux, and Windows under Wine"
+bench_args=(--benchmark_filter='^BM_ProcessBlock(TwoLanes)?$' --benchmark_repetitions=3 --benchmark_format=json)
+for round in 1 2; do
+    "$linux_dir/bench/velmora_bench" "${bench_args[@]}" >"$out/bench-linux-$round.json" 2>/dev/null ||
+        fail "the Linux benchmark did not run"
+    timeout 600 wine "$build_dir/bench/velmora_bench.exe" "${bench_args[@]}" 2>/dev/null | tr -d '\r' \
+        >"$out/bench-windows-$round.json" || fail "the Windows benchmark did not run under Wine"
+done
+python3 - "$out" <<'PY' | tee "$out/bench.txt"
+import glob, json, sys
+best = {}
+for path in sorted(glob.glob(sys.argv[1] + "/bench-*-*.json")):
+    system = path.rsplit("/", 1)[1].split("-")[1]
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            key = (system, b["run_name"])
+            best[key] = min(best.get(key, float("inf")), b["ns_per_frame"])
+for name in ("BM_ProcessBlock", "BM_ProcessBlockTwoLanes"):
+    linux, windows = best.get(("linux", name)), best.get(("windows", name))
+    if linux and windows:
+        print(f"   {name:24} Linux {linux:6.1f} ns/frame   Windows (Wine) {windows:6.1f} ns/frame   {100 * (windows / linux - 1):+.0f} %")
+PY
 
 if (( ${#failures[@]} )); then
     echo
