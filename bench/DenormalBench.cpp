@@ -1,3 +1,4 @@
+#include "processor/SettingsFromParameters.h"
 #include "processor/VelmoraProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -78,12 +79,12 @@ void BM_ProcessBlockDecayIntoSilence (benchmark::State& state)
 BENCHMARK (BM_ProcessBlockDecayIntoSilence)->Arg (0)->Arg (1)->Arg (5)->Arg (10)->Arg (15)->Arg (30)->Arg (60)
     ->Iterations (timedBlocks)->Unit (benchmark::kMicrosecond);
 
-// The engine alone with the FPU's default mode (no flush-to-zero): shows what the engine's own
-// flushing covers and what it leaves to processBlock's flush-to-zero.
+// The engine alone with the FPU's default mode (no flush-to-zero around the call): the engine
+// flushes for itself, so the cost stays flat as in processBlock.
 void BM_EngineWithoutFlushToZeroDecayIntoSilence (benchmark::State& state)
 {
     velmora::ChainEngine engine;
-    velmora::ChainSettings settings;
+    auto settings = velmora::defaultChainSettings();
     engine.prepare (sampleRate, settings);
     juce::AudioBuffer<float> buffer (2, blockSize);
     float inPeak = 0.0f, outPeak = 0.0f;
@@ -108,4 +109,38 @@ void BM_EngineWithoutFlushToZeroDecayIntoSilence (benchmark::State& state)
 }
 BENCHMARK (BM_EngineWithoutFlushToZeroDecayIntoSilence)->Arg (0)->Arg (1)->Arg (5)->Arg (10)->Arg (15)->Arg (30)->Arg (60)
     ->Iterations (timedBlocks)->Unit (benchmark::kMicrosecond);
+
+// The engine alone, called without flush-to-zero, 20 s after a change of both slopes, on a steady
+// note: the unselected slope weights have glided toward 0. Once they are exactly 0 a block runs
+// only the heard variants (counter resting = 1); a weight stalled on a subnormal number keeps every
+// variant running.
+void BM_EngineAloneAfterASlopeChange (benchmark::State& state)
+{
+    velmora::ChainEngine engine;
+    auto settings = velmora::defaultChainSettings();
+    engine.prepare (sampleRate, settings);
+    settings.lowSlope = 3;
+    settings.highSlope = 0;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    float inPeak = 0.0f, outPeak = 0.0f;
+
+    Note note (false);
+    for (long long done = 0; done < 20 * (long long) sampleRate; done += blockSize)
+    {
+        note.fill (buffer);
+        engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, nullptr, inPeak, outPeak);
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        note.fill (buffer);
+        state.ResumeTiming();
+        engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, nullptr, inPeak, outPeak);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportPerFrame (state);
+    state.counters["resting"] = engine.slopesAtRest() ? 1.0 : 0.0;
+}
+BENCHMARK (BM_EngineAloneAfterASlopeChange)->Iterations (timedBlocks)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -65,9 +65,7 @@ struct Rig
         {
             // A2 about 4 cents sharp, wandering a little as a ringing string does.
             auto& worker = processor.tunerWorker;
-            worker.frequency = (float) (110.0 * std::pow (2.0, (4.0 + std::sin (tick * 0.3)) / 1200.0));
-            worker.confidence = 0.97f;
-            worker.timestamp = nowMs - 10.0;
+            worker.publishReading ({ 110.0 * std::pow (2.0, (4.0 + std::sin (tick * 0.3)) / 1200.0), 0.97, nowMs - 10.0 });
         }
     }
 };
@@ -100,6 +98,9 @@ void BM_EditorTick (benchmark::State& state)
     }
 
     state.counters["px/tick"] = benchmark::Counter (paintedPixels / (double) state.iterations());
+    // At rest the window ticks at the resting rate: CPU per second at rest is this times the time
+    // per tick.
+    state.counters["ticks/s"] = 1000.0 / rig.editor->getTimerInterval();
     state.SetLabel (sceneNames[scene]);
 }
 BENCHMARK (BM_EditorTick)->Arg (silence)->Arg (playing)->Arg (strobeTuning)->Arg (needleTuning)->Unit (benchmark::kMillisecond);

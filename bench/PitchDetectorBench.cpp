@@ -74,3 +74,44 @@ void BM_TunerAnalysisStep (benchmark::State& state)
 }
 BENCHMARK (BM_TunerAnalysisStep)->Unit (benchmark::kMicrosecond);
 } // namespace
+
+namespace
+{
+// The costliest analysis: a note sounding over hum that has not been heard alone, so the hum is
+// fitted around the note's partials on every hop as well.
+void BM_TunerAnalysisStepHumLearnedAroundANote (benchmark::State& state)
+{
+    constexpr double rate = 12000.0;
+    velmora::TunerTracker tracker;
+    tracker.setSampleRate (rate);
+
+    std::vector<float> hop (1024);
+    long n = 0;
+    const auto fill = [&]
+    {
+        for (auto& v : hop)
+        {
+            const double t = (double) n++ / rate;
+            v = (float) (0.0003 * std::sin (2.0 * 3.14159265358979 * 50.0 * t) + 0.01 * std::sin (2.0 * 3.14159265358979 * 329.6 * t)
+                         + 0.004 * std::sin (2.0 * 3.14159265358979 * 659.2 * t));
+        }
+    };
+    for (int i = 0; i < 6; ++i)
+    {
+        fill();
+        tracker.feed (hop.data(), (int) hop.size());
+        tracker.step();
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        tracker.reset(); // no hum learned: every step fits it around the note
+        for (int i = 0; i < 4; ++i)
+            tracker.feed (hop.data(), (int) hop.size());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize (tracker.step());
+    }
+}
+BENCHMARK (BM_TunerAnalysisStepHumLearnedAroundANote)->Unit (benchmark::kMicrosecond);
+} // namespace

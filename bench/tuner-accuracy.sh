@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# The tuner's full accuracy benchmark: writes the synthetic material (about 600 plucked notes over
-# silence, mains hum and noise, with note ends and string changes) into a scratch folder and
-# prints the harness's table per condition. Not run in CI; the quick set is a regression test.
+# The tuner's full accuracy benchmark: writes the synthetic material (about 800 plucked notes over
+# silence, mains hum on and off the grid, buzz and noise, with note ends, string changes, chords
+# and quiet notes) and the recorded material (about 1,700 notes of sampled guitars and basses,
+# rendered with fluidsynth and timidity) into scratch folders and prints the harness's table per
+# condition for each. Not run in CI; the quick sets are regression tests.
 #
 # Usage: bench/tuner-accuracy.sh [path/to/velmora] [folder]
 set -euo pipefail
 tool="${1:-build/rel/bin/velmora}"
 folder="${2:-$(mktemp -d)}"
-"$tool" tune --make-material "$folder"
-"$tool" tune --truth "$folder/truth.csv"
+"$tool" tune --make-material "$folder/synthetic"
+"$tool" tune --make-material "$folder/recorded" --recorded
+echo "Synthetic strings"
+"$tool" tune --truth "$folder/synthetic/truth.csv"
+echo "Recorded instruments"
+"$tool" tune --truth "$folder/recorded/truth.csv"

@@ -126,8 +126,8 @@ velmora_add_juce_library(velmora_juce)
 # The plug-in itself: the wrapper targets only add the factory entry point and link the core.
 function(velmora_add_plugin)
     juce_add_plugin(Velmora
-        COMPANY_NAME "Quorvane."
-        PRODUCT_NAME "Velmora"
+        COMPANY_NAME "${VELMORA_COMPANY_NAME}"
+        PRODUCT_NAME "${VELMORA_PRODUCT_NAME}"
         VERSION ${PROJECT_VERSION}
         PLUGIN_MANUFACTURER_CODE Qrvn
         PLUGIN_CODE Vlmr

@@ -17,7 +17,9 @@ packages=(
 )
 if [[ "$profile" == "test" ]]; then
     # locales: the tests run the state and preset code under a comma-decimal locale.
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm locales)
+    # fluidsynth, timidity and the two sampled-instrument sets render the tuner's recorded test notes.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm locales
+               fluidsynth timidity freepats timgm6mb-soundfont)
 fi
 if [[ "$profile" == "windows" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -3,7 +3,8 @@
 
 Writes a procedural take (a decaying pluck repeated once a second, 24-bit WAV, one hour of 96 kHz
 stereo by default, about 2 GB) into a scratch folder, runs `velmora process`, `velmora tune` and
-`velmora analyze` on it, and prints each run's peak resident memory and time. The tool reads and writes in blocks, so
+`velmora analyze` on it (and analyze on it twice over, as a batch with two workers), and prints
+each run's peak resident memory and time. The tool reads and writes in blocks, so
 the peak should stay far below the size of the file (under 100 MB).
 
     scripts/measure-cli-memory.py [--velmora build/rel/bin/velmora] [--minutes 60] [--rate 96000]
@@ -79,10 +80,14 @@ def main():
         print(f"take: {options.minutes:g} min, {options.rate} Hz stereo 24-bit, {size_mb:.0f} MB "
               f"(written in {time.monotonic() - start:.0f} s)")
 
+        # A second name for the same take, for the batch run (a hard link costs no disk).
+        again = os.path.join(scratch, "again.wav")
+        os.link(take, again)
         runs = {
             "process": [options.velmora, "process", take, os.path.join(scratch, "out.wav")],
             "tune": [options.velmora, "tune", take, "--csv"],
             "analyze": [options.velmora, "analyze", take, "--json", "--png", os.path.join(scratch, "plot.png")],
+            "batch": [options.velmora, "analyze", take, again, "--json", "--jobs", "2"],
         }
         for name, args in runs.items():
             code, err, mb, seconds = run_measured(args)

@@ -6,8 +6,37 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
 
+namespace juce
+{
+// The framework's own step of its message loop, which no header declares (JUCE 8 moved it into
+// its detail namespace); true while it found a message to deliver.
+#if JUCE_MAJOR_VERSION >= 8
+namespace detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+#else
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+#endif
+} // namespace juce
+
 namespace velmora::compat
 {
+// Delivers every message waiting for the message thread (what a click or key posted for later),
+// for tests that run without a message loop.
+inline void deliverPendingMessages()
+{
+#if JUCE_MAJOR_VERSION >= 8
+    while (juce::detail::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+#else
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+#endif
+}
+
 inline juce::Font makeFont (float height, int styleFlags = juce::Font::plain)
 {
 #if JUCE_MAJOR_VERSION >= 8

@@ -1,4 +1,5 @@
 #include "ChainEngine.h"
+#include "FlushToZero.h"
 
 #include "PortableMath.h"
 
@@ -46,8 +47,8 @@ void ChainEngine::prepare (double newSampleRate, const ChainSettings& s) noexcep
     init (eqEnable, 0.020, flag (s.eqOn));
     init (lowCutHz, 0.020, s.lowHz);
     init (highCutHz, 0.020, s.highHz);
-    init (midHz, 0.020, s.mudHz);
-    init (midDb, 0.020, s.mudDb);
+    init (mudHz, 0.020, s.mudHz);
+    init (mudDb, 0.020, s.mudDb);
     init (speed, 0.020, s.speed);
     init (threshold, 0.020, s.thresholdDb);
     init (gateCharacter, 0.020, flag (s.gateTight));
@@ -92,13 +93,13 @@ void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, doub
         designedHighHz = highHz;
     }
 
-    if (force || mudHz != designedMidHz || mudDb != designedMidDb)
+    if (force || mudHz != designedMudHz || mudDb != designedMudDb)
     {
         BiquadSection section;
         designBell (section, sampleRate, mudHz, mudDb);
         equaliser.bell.setCoefficients (0, section);
-        designedMidHz = mudHz;
-        designedMidDb = mudDb;
+        designedMudHz = mudHz;
+        designedMudDb = mudDb;
     }
 
     // At 0 dB with its state at rest the bell is a pass-through; between refreshes it stays one.
@@ -108,6 +109,11 @@ void ChainEngine::designFilters (double lowHz, double highHz, double mudHz, doub
 void ChainEngine::process (float* const* channels, int numChannels, int numSamples, const ChainSettings& s,
                            TunerTap* tap, float& inputPeak, float& outputPeak) noexcept
 {
+    // Whoever calls: a glide toward 0 must end at 0 rather than stall on a subnormal number, so
+    // that the slope weights come to rest, and no tail of a filter or the gate runs on numbers
+    // that slow every operation down.
+    const ScopedFlushToZero flushToZero;
+
     auto& target = smoothers.targets;
     target[inputGain] = dbToGain (s.inputDb);
     target[outputGain] = dbToGain (s.outputDb);
@@ -116,8 +122,8 @@ void ChainEngine::process (float* const* channels, int numChannels, int numSampl
     target[eqEnable] = flag (s.eqOn);
     target[lowCutHz] = s.lowHz;
     target[highCutHz] = s.highHz;
-    target[midHz] = s.mudHz;
-    target[midDb] = s.mudDb;
+    target[mudHz] = s.mudHz;
+    target[mudDb] = s.mudDb;
     target[speed] = s.speed;
     target[threshold] = s.thresholdDb;
     target[gateCharacter] = flag (s.gateTight);
@@ -206,7 +212,7 @@ void ChainEngine::processFrames (const Block& block, float& inputPeak, float& ou
             gateThreshold.set (value[threshold]);
 
             if (i == 0 && refresh)
-                designFilters (value[lowCutHz], value[highCutHz], value[midHz], value[midDb], false);
+                designFilters (value[lowCutHz], value[highCutHz], value[mudHz], value[mudDb], false);
 
             double* x = gated[i];
             double level = 0.0;

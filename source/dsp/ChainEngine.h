@@ -31,6 +31,10 @@ public:
     void useWideLanes (bool shouldUse) noexcept;
     bool usesWideLanes() const noexcept { return wideLanes; }
 
+    // Whether the slope weights have come to rest with one variant heard per bank, so that a block
+    // runs only those (the resting path).
+    bool slopesAtRest() const noexcept { return findHeardVariants().atRest; }
+
     double getSampleRate() const noexcept { return sampleRate; }
     double getGainReductionDb() const noexcept { return gainReductionDb; }
     const GateState& getGateState() const noexcept { return gate; }
@@ -114,8 +118,8 @@ private:
         gateEnable,                 // 10 ms
         lowCutHz,                   // and everything below: 20 ms
         highCutHz,
-        midHz,
-        midDb,
+        mudHz,
+        mudDb,
         speed,
         threshold,     // dB
         gateCharacter, // 0 "Smooth", 1 "Tight"
@@ -131,7 +135,7 @@ private:
 #else
     bool wideLanes = false;
 #endif
-    double designedLowHz = 0.0, designedHighHz = 0.0, designedMidHz = 0.0, designedMidDb = 0.0;
+    double designedLowHz = 0.0, designedHighHz = 0.0, designedMudHz = 0.0, designedMudDb = 0.0;
     double gainReductionDb = 0.0;
 };
 } // namespace velmora

@@ -22,13 +22,13 @@ enum SliderIndex
     numSliders
 };
 
-struct SliderSpec
+struct SliderRow
 {
     const char* name; // component name and caption text
     Param param;      // its ID is also the component ID
 };
 
-constexpr std::array<SliderSpec, numSliders> sliderSpecs { {
+constexpr std::array<SliderRow, numSliders> sliderRows { {
     { "Input Trim", Param::input },
     { "Threshold", Param::threshold },
     { "Speed", Param::speed },
@@ -40,10 +40,7 @@ constexpr std::array<SliderSpec, numSliders> sliderSpecs { {
     { "A4 REFERENCE", Param::reference },
 } };
 
-constexpr bool isLinear (int index) noexcept { return index == midGain || index == reference; }
-
-// Sliders dimmed with the noise gate and with the EQ when their section is bypassed.
-constexpr std::array<int, 2> gateSliders { threshold, speed };
-constexpr std::array<int, 4> eqSliders { lowCut, midFreq, highCut, midGain };
+// The two drawn as horizontal bars; the others are rotary knobs.
+constexpr bool isHorizontal (int index) noexcept { return index == midGain || index == reference; }
 
 } // namespace velmora::controls

@@ -15,6 +15,8 @@ EqSection::EqSection (WindowCanvas& c, VelmoraProcessor& p)
       midFreq (p, controls::midFreq),
       highCut (p, controls::highCut),
       midGain (p, controls::midGain),
+      lowSlopeButton (p, Param::lowSlope),
+      highSlopeButton (p, Param::highSlope),
       processor (p),
       switchAttachment (p.parameters, idOf (Param::eqOn), eqSwitch)
 {
@@ -61,16 +63,8 @@ void EqSection::resized()
 
 void EqSection::refresh()
 {
-    const bool powered = processor.getRawValue (Param::eqOn) > 0.5f;
-    if (shownPowered != powered)
-    {
-        shownPowered = powered;
-        for (auto* knob : { &lowCut, &midFreq, &highCut, &midGain })
-            knob->setPowered (powered);
-        setSectionPowered (lowSlopeButton, powered);
-        setSectionPowered (highSlopeButton, powered);
-        redrawBackdrop();
-    }
+    showPowered (processor.getRawValue (Param::eqOn) > 0.5f, { &lowCut, &midFreq, &highCut, &midGain },
+                 { &lowSlopeButton, &highSlopeButton });
 
     const auto slopeText = [this] (Param slope)
     {
@@ -83,7 +77,7 @@ void EqSection::refresh()
 
 void EqSection::paintBackdrop (juce::Graphics& g)
 {
-    const bool powered = shownPowered.value_or (true);
+    const bool powered = isShownPowered();
     const auto colour = powered ? palette::text : palette::dim;
     const auto centred = juce::Justification::centred;
 

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ChainSection.h"
+#include "ChoiceButton.h"
 #include "Knob.h"
-
-#include <optional>
 
 // The DI EQ section: low cut, mid frequency, high cut and mid gain knobs, the power switch and the
 // two slope buttons. Nothing of it moves on its own; it is drawn again when switched on or off.
@@ -18,12 +17,11 @@ public:
 
     Knob lowCut, midFreq, highCut, midGain;
     juce::ToggleButton eqSwitch { "Enabled" };
-    juce::TextButton lowSlopeButton, highSlopeButton;
+    ChoiceButton lowSlopeButton, highSlopeButton;
 
 private:
     void resized() override;
 
     VelmoraProcessor& processor;
     juce::AudioProcessorValueTreeState::ButtonAttachment switchAttachment;
-    std::optional<bool> shownPowered;
 };

@@ -18,6 +18,7 @@ GateSection::GateSection (WindowCanvas& c, VelmoraProcessor& p)
     : ChainSection (c, { 160, 96, 235, 319 }),
       threshold (p, controls::threshold),
       speed (p, controls::speed),
+      gateModeButton (p, Param::gateMode),
       processor (p),
       switchAttachment (p.parameters, idOf (Param::gateOn), gateSwitch)
 {
@@ -47,14 +48,7 @@ void GateSection::resized()
 void GateSection::refresh()
 {
     const bool powered = processor.getRawValue (Param::gateOn) > 0.5f;
-    if (shownPowered != powered)
-    {
-        shownPowered = powered;
-        threshold.setPowered (powered);
-        speed.setPowered (powered);
-        setSectionPowered (gateModeButton, powered);
-        redrawBackdrop();
-    }
+    showPowered (powered, { &threshold, &speed }, { &gateModeButton });
 
     const bool tight = processor.getRawValue (Param::gateMode) > 0.5f;
     gateModeButton.setButtonText (tight ? "TIGHT" : "SMOOTH");
@@ -70,7 +64,7 @@ void GateSection::refresh()
 
 void GateSection::paintBackdrop (juce::Graphics& g)
 {
-    const bool powered = shownPowered.value_or (true);
+    const bool powered = isShownPowered();
     const auto colour = powered ? palette::text : palette::dim;
 
     paintPanel (g, powered);
@@ -86,6 +80,6 @@ void GateSection::paintBackdrop (juce::Graphics& g)
 
 void GateSection::paintLive (juce::Graphics& g)
 {
-    const bool powered = shownPowered.value_or (true);
+    const bool powered = isShownPowered();
     drawText (g, shownReadout, readoutBox, 14.0f, powered ? palette::accent : palette::dim, juce::Justification::centredRight);
 }

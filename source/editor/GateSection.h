@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ChainSection.h"
+#include "ChoiceButton.h"
 #include "Knob.h"
-
-#include <optional>
 
 // The NOISE GATE section: threshold and speed knobs, the power switch, the Smooth / Tight badge
 // and the gain-reduction readout. The whole section is drawn again when the gate is switched on
@@ -19,7 +18,7 @@ public:
 
     Knob threshold, speed;
     juce::ToggleButton gateSwitch { "Enabled" };
-    juce::TextButton gateModeButton;
+    ChoiceButton gateModeButton;
 
 private:
     void resized() override;
@@ -27,6 +26,5 @@ private:
 
     VelmoraProcessor& processor;
     juce::AudioProcessorValueTreeState::ButtonAttachment switchAttachment;
-    std::optional<bool> shownPowered;
     juce::String shownReadout;
 };

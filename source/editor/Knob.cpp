@@ -44,15 +44,19 @@ void refuseNonFiniteText (juce::Slider& slider)
 
 Knob::Knob (VelmoraProcessor& processor, int index)
 {
-    const auto& spec = controls::sliderSpecs[(size_t) index];
-    const auto& definition = definitionOf (spec.param);
+    const auto& row = controls::sliderRows[(size_t) index];
+    const auto& definition = definitionOf (row.param);
     const juce::String id (definition.id);
-    auto& parameter = processor.parameter (spec.param);
-    const bool linear = controls::isLinear (index);
+    auto& parameter = processor.parameter (row.param);
+    const bool horizontal = controls::isHorizontal (index);
 
-    slider.setName (spec.name);
+    slider.setName (row.name);
+    // A screen reader names the knob by its parameter ("Gate Threshold"), so its caption is left
+    // out of what the reader sees.
+    slider.setTitle (definition.name);
+    label.setAccessible (false);
     slider.setComponentID (id);
-    slider.setSliderStyle (linear ? juce::Slider::LinearHorizontal : juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setSliderStyle (horizontal ? juce::Slider::LinearHorizontal : juce::Slider::RotaryHorizontalVerticalDrag);
     if (index == controls::reference)
         slider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 90, 25);
     else
@@ -81,7 +85,7 @@ Knob::Knob (VelmoraProcessor& processor, int index)
     }
 
     label.setFont (compat::makeFont (index == controls::reference ? 11.0f : 14.0f));
-    label.setText (spec.name, juce::dontSendNotification);
+    label.setText (row.name, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, palette::text);
 }

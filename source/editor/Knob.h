@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KnobSlider.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,7 +18,7 @@ struct Knob
     // A bypassed section's knob keeps working but is drawn dimmed, its caption in grey.
     void setPowered (bool powered);
 
-    juce::Slider slider;
+    KnobSlider slider;
     juce::Label label;
 
 private:

@@ -3,6 +3,7 @@
 
 #include "PresetBar.h"
 
+#include "PartGroup.h"
 #include "PresetPanel.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetManager.h"
@@ -76,13 +77,19 @@ void PresetBar::resized()
     place (deleteButton, { 892, 58, 83, 27 });
 }
 
-void PresetBar::refresh()
+std::unique_ptr<juce::AccessibilityHandler> PresetBar::createAccessibilityHandler()
+{
+    return makePartGroupHandler (*this);
+}
+
+void PresetBar::refresh (int ticksElapsed)
 {
     if (presets.isPresetDirty() != shownPresetDirty)
         refreshList (false);
 
     // Also catches preset files added or removed outside the plug-in.
-    if (++ticksSinceListing >= listingTicks)
+    ticksSinceListing += ticksElapsed;
+    if (ticksSinceListing >= listingTicks)
     {
         ticksSinceListing = 0;
         refreshList (false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PresetBox.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class PresetPanel;
@@ -24,9 +26,9 @@ public:
     // The window bounds of the strip.
     static juce::Rectangle<int> getWindowBounds() noexcept { return { 600, 20, 450, 65 }; }
 
-    // One refresh tick: a change to the current preset shows at once, files added or removed
-    // outside the plug-in within about two seconds.
-    void refresh();
+    // One refresh tick, as long as ticksElapsed ticks at the full rate: a change to the current
+    // preset shows at once, files added or removed outside the plug-in within about two seconds.
+    void refresh (int ticksElapsed = 1);
 
     // Brings the box and the Rename and Delete buttons up to date with the current preset and the
     // folder; unless forced, the box is only rebuilt when what it shows has changed.
@@ -40,10 +42,11 @@ public:
 
     juce::TextButton saveButton { "Save" }, saveAsButton { "Save As" }, renameButton { "Rename" },
         deleteButton { "Delete" }, resetButton { "Reset" };
-    juce::ComboBox presetBox;
+    PresetBox presetBox;
 
 private:
     void resized() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     void showPanel (const juce::String& title, const juce::String& message, bool withNameField, std::function<void()> action);
     void showMessage (const juce::String& text);

@@ -9,6 +9,8 @@ PresetPanel::PresetPanel()
 {
     setOpaque (false);
     setAlwaysOnTop (true);
+    // A screen reader finds the panel's texts and buttons inside it.
+    setFocusContainerType (juce::Component::FocusContainerType::focusContainer);
 
     for (auto* child : std::initializer_list<juce::Component*> { &dialogTitle, &dialogMessage, &nameEditor, &okButton,
                                                                  &cancelButton })
@@ -66,6 +68,12 @@ void PresetPanel::show (const juce::String& title, const juce::String& message, 
 {
     dialogTitle.setText (title, juce::dontSendNotification);
     dialogMessage.setText (message, juce::dontSendNotification);
+    setTitle (title);
+    setDescription (message);
+
+    // A panel that follows another one gives the focus back to where the first one found it.
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && ! isParentOf (focused))
+        focusBeforeShown = focused;
 
     nameEditor.setVisible (withNameField);
     nameEditor.setText (withNameField ? suggestedName : juce::String(), false);
@@ -88,6 +96,16 @@ void PresetPanel::show (const juce::String& title, const juce::String& message, 
             nameEditor.grabKeyboardFocus();
         nameEditor.selectAll();
     }
+    else
+    {
+        // A question starts on Cancel, so that a stray Return never confirms it.
+        auto& button = cancelButton.isVisible() ? cancelButton : okButton;
+        if (button.isShowing())
+            button.grabKeyboardFocus();
+    }
+
+    if (announce != nullptr)
+        announce (title + (juce::String ("?.!").containsChar (title.getLastCharacter()) ? " " : ". ") + message);
 }
 
 void PresetPanel::hide()
@@ -97,6 +115,15 @@ void PresetPanel::hide()
 
     if (onShownChanged != nullptr)
         onShownChanged (false);
+
+    if (auto* previous = focusBeforeShown.getComponent(); previous != nullptr && previous->isShowing() && previous->isEnabled())
+        previous->grabKeyboardFocus();
+    focusBeforeShown = nullptr;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PresetPanel::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::dialogWindow);
 }
 
 void PresetPanel::confirm()

@@ -35,7 +35,9 @@ TunerPanel::TunerPanel (WindowCanvas& c, VelmoraProcessor& p)
         addAndMakeVisible (child);
 
     muteSwitch.setComponentID ("muteSwitch");
-    reference.slider.setTooltip ("Reference for A4: 400 to 480 Hz. Double-click resets to 440 Hz.");
+    const auto& range = definitionOf (Param::reference);
+    reference.slider.setTooltip ("Reference for A4: " + juce::String (range.minimum, 0) + " to " + juce::String (range.maximum, 0)
+                                 + " Hz. Double-click resets to " + juce::String (range.defaultValue, 0) + " Hz.");
 
     tunerCloseButton.onClick = [this]
     {
@@ -80,7 +82,7 @@ void TunerPanel::refresh()
     // The reading is taken before the clock, so a fresh time stamp never lies in the future.
     auto& worker = processor.tunerWorker;
     const auto reading = worker.latestReading();
-    updateTunerDisplay (display, reading, processor.getRawValue (Param::reference), worker.now());
+    updateTunerDisplay (display, reading, processor.getFiniteValue (Param::reference), worker.now());
 
     auto now = shownNow();
     repaintChanges (shown, now);

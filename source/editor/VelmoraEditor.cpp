@@ -1,6 +1,7 @@
 #include "VelmoraEditor.h"
 
 #include "ControlTable.h"
+#include "ControlTraverser.h"
 #include "WindowPainting.h"
 #include "processor/VelmoraProcessor.h"
 
@@ -41,7 +42,7 @@ VelmoraEditor::VelmoraEditor (VelmoraProcessor& processor, juce::File presetFold
 
     // One tick now, so the first frame already shows the badges and section states.
     timerCallback();
-    startTimerHz (30);
+    startTimerHz (activeTickHz);
 }
 
 VelmoraEditor::~VelmoraEditor()
@@ -79,27 +80,66 @@ void VelmoraEditor::resized()
     presetPanel.setBounds (285, 135, 510, 245);
 
     canvas.setSize (getWidth(), getHeight());
+    accessibility.placeReadouts();
 }
 
 void VelmoraEditor::setTunerOpen (bool open)
 {
+    const bool focusWasInPanel = tunerPanel.hasKeyboardFocus (true);
     tunerOpen = open;
     audioProcessor.setTunerOpen (open);
 
     tunerTile.showOpen (open);
     tunerPanel.setOpen (open);
     setSize (windowWidth, open ? openHeight : closedHeight);
+    accessibility.tunerOpenChanged (open, focusWasInPanel);
 }
 
 void VelmoraEditor::timerCallback()
 {
+    const bool slow = getTimerInterval() == 1000 / restingTickHz;
+
     inputSection.refresh();
     gateSection.refresh();
     eqSection.refresh();
     tunerTile.showOpen (tunerOpen);
     outputSection.refresh();
     tunerPanel.refresh();
-    presetBar.refresh();
+    presetBar.refresh (slow ? activeTickHz / restingTickHz : 1);
+    accessibility.refresh();
+
+    const int hz = watchAtRest() ? restingTickHz : activeTickHz;
+    if (getTimerInterval() != 1000 / hz)
+        startTimerHz (hz);
+}
+
+bool VelmoraEditor::watchAtRest()
+{
+    std::array<float, numWatchedValues> values {};
+    const auto n = velmora::numParameters;
+    for (size_t i = 0; i < n; ++i)
+        values[i] = audioProcessor.getRawValue ((velmora::Param) i);
+    values[n] = inputSection.meter.getShownDb();
+    values[n + 1] = outputSection.meter.getShownDb();
+    values[n + 2] = audioProcessor.gainReductionDb.load();
+    values[n + 3] = audioProcessor.getPresetManager().isPresetDirty() ? 1.0f : 0.0f;
+
+    const bool atRest = rest.update (values);
+    if (tunerOpen || presetPanel.isVisible())
+    {
+        rest.wake();
+        return false;
+    }
+    return atRest;
+}
+
+bool VelmoraEditor::keyPressed (const juce::KeyPress& key) { return accessibility.keyPressed (key); }
+
+void VelmoraEditor::focusOfChildComponentChanged (FocusChangeType cause) { accessibility.focusChanged (cause); }
+
+std::unique_ptr<juce::ComponentTraverser> VelmoraEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ControlTraverser>();
 }
 
 void VelmoraEditor::paint (juce::Graphics& g)

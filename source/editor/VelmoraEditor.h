@@ -1,14 +1,17 @@
 #pragma once
 
+#include "EditorAccessibility.h"
 #include "EqSection.h"
 #include "GateSection.h"
 #include "LevelSection.h"
 #include "PresetBar.h"
 #include "PresetPanel.h"
+#include "RestDetector.h"
 #include "TunerPanel.h"
 #include "TunerTile.h"
 #include "VelmoraLook.h"
 #include "WindowCanvas.h"
+#include "processor/ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,6 +36,14 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void focusOfChildComponentChanged (FocusChangeType cause) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+    // The refresh rate while something on screen moves or may move, and while nothing has changed
+    // for a second (meters at their floor, no parameter, preset or reading changing, the tuner
+    // and the naming panel closed). Any change brings the full rate back on the next tick.
+    static constexpr int activeTickHz = 30, restingTickHz = 10;
 
     // Opens or closes the tuner panel, resizing the window; also starts or stops the tuner capture.
     // The panel's display starts again from READY either way.
@@ -49,6 +60,10 @@ public:
     LevelSection& getOutputSection() noexcept { return outputSection; }
     TunerPanel& getTunerPanel() noexcept { return tunerPanel; }
     WindowCanvas& getCanvas() noexcept { return canvas; }
+
+    // The titles, order, spoken readouts, announcements and focus ring for keyboard and screen
+    // reader users.
+    EditorAccessibility& getAccessibility() noexcept { return accessibility; }
 
     // A knob by its index in the control table.
     Knob& getKnob (int index) noexcept;
@@ -73,6 +88,13 @@ private:
     TunerPanel tunerPanel;
 
     bool tunerOpen = false;
+
+    // What the window shows that can change without the message thread knowing: the parameters,
+    // both meters' levels, the gain reduction and the preset's changed flag.
+    static constexpr int numWatchedValues = (int) velmora::numParameters + 4;
+    RestDetector<numWatchedValues> rest { activeTickHz };
+    bool watchAtRest();
+    EditorAccessibility accessibility { *this, audioProcessor };
 
     // Shows the controls' tooltips after the mouse rests on them; drawn by the window's look.
     static constexpr int tooltipDelayMs = 700;

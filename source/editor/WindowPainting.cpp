@@ -22,7 +22,7 @@ void paintHeader (juce::Graphics& g)
 {
     const auto left = juce::Justification::centredLeft;
     drawText (g, "VELMORA", { 30, 17, 557, 37 }, 26.0f, palette::text, left, true);
-    drawText (g, "Quorvane.  /  Guitar DI Prep  /  v" VELMORA_VERSION, { 32, 57, 554, 20 }, 11.0f, palette::muted, left, true);
+    drawText (g, VELMORA_COMPANY_NAME "  /  Guitar DI Prep  /  v" VELMORA_VERSION, { 32, 57, 554, 20 }, 11.0f, palette::muted, left, true);
     drawText (g, "USER PRESETS", { 604, 60, 208, 18 }, 10.0f, juce::Colour (0xFF809AA8), left, true);
 
     g.setColour (juce::Colour (0xFF293B46));

@@ -1,5 +1,7 @@
 #include "WindowPart.h"
 
+#include "PartGroup.h"
+
 WindowPart::WindowPart (WindowCanvas& c) : canvas (c) {}
 
 void WindowPart::paint (juce::Graphics& g)
@@ -21,6 +23,11 @@ void WindowPart::paint (juce::Graphics& g)
 
         canvas.drawShade (g);
     }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> WindowPart::createAccessibilityHandler()
+{
+    return makePartGroupHandler (*this);
 }
 
 void WindowPart::placeInWindow (juce::Component& child, juce::Rectangle<int> windowBounds)

@@ -19,6 +19,9 @@ public:
     // The part's contribution to the backdrop, in window coordinates, inside its own bounds.
     virtual void paintBackdrop (juce::Graphics&) {}
 
+    // To a screen reader a part is a group of controls, named by its title.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
 protected:
     // What changes between ticks, in window coordinates, over the backdrop.
     virtual void paintLive (juce::Graphics&) {}

@@ -33,7 +33,12 @@ bool PresetManager::applyStateTree (juce::ValueTree tree, bool asPreset)
             }
         }
 
-        setPresetName (tree.getProperty (statetree::presetName).toString());
+        nameAppliedSettings (tree.getProperty (statetree::presetName).toString(), current.changeMark(),
+                             [&tree] (const juce::RangedAudioParameter& p)
+                             {
+                                 const auto value = findParameterChild (tree, p.getParameterID()).getProperty (statetree::parameterValue);
+                                 return p.convertTo0to1 (static_cast<float> (value));
+                             });
         return true;
     }
 

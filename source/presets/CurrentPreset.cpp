@@ -25,12 +25,21 @@ void CurrentPreset::assign (const juce::String& newName, bool isDirtyNow, bool n
     const std::lock_guard<std::mutex> guard (lock);
     name = newName;
     hasName = named;
-    dirty.store (isDirtyNow);
+    setDirty (isDirtyNow);
+}
+
+bool CurrentPreset::clearIfUnchangedSince (ChangeMark mark) noexcept
+{
+    auto word = changes.load();
+    while ((word >> 1) == mark)
+        if (changes.compare_exchange_weak (word, word & ~dirtyBit))
+            return true;
+    return false;
 }
 
 CurrentPreset::Snapshot CurrentPreset::snapshot() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    return { name, dirty.load(), hasName };
+    return { name, isDirty(), hasName };
 }
 } // namespace velmora

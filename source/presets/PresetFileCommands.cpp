@@ -8,9 +8,17 @@ namespace velmora
 const char* const PresetManager::Reasons::loadFailed = "Could not load this preset. Your settings have been kept.";
 const char* const PresetManager::Reasons::saveFailed = "Could not save this preset. Check that the preset folder is writable.";
 const char* const PresetManager::Reasons::folderFailed = "Could not create the user preset folder.";
-const char* const PresetManager::Reasons::saveNameRefused =
-    "Use 1-80 characters and avoid reserved names or filename characters such as / \\ : * ? < > |.";
-const char* const PresetManager::Reasons::renameNameRefused = "Choose a valid preset name of 1-80 characters.";
+namespace
+{
+// The texts that state the name rules, with the length limit the rules themselves use.
+const juce::String lengthRule = "1-" + juce::String (maxPresetNameLength) + " characters";
+const juce::String saveNameRefusedText =
+    "Use " + lengthRule + " and avoid reserved names or filename characters such as / \\ : * ? < > |.";
+const juce::String renameNameRefusedText = "Choose a valid preset name of " + lengthRule + ".";
+} // namespace
+
+const char* const PresetManager::Reasons::saveNameRefused = saveNameRefusedText.toRawUTF8();
+const char* const PresetManager::Reasons::renameNameRefused = renameNameRefusedText.toRawUTF8();
 const char* const PresetManager::Reasons::nameInUse = "That name is already in use. Choose a different name.";
 const char* const PresetManager::Reasons::renameFailed = "Could not rename this preset.";
 const char* const PresetManager::Reasons::deleteFailed = "Could not delete this preset.";

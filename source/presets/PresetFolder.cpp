@@ -7,9 +7,11 @@ namespace velmora
 {
 juce::File getUserPresetFolder()
 {
+    // The maker's name without its closing full stop, which Windows does not allow at the end of
+    // a folder name.
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("Quorvane")
-        .getChildFile ("Velmora")
+        .getChildFile (juce::String (VELMORA_COMPANY_NAME).trimCharactersAtEnd ("."))
+        .getChildFile (VELMORA_PRODUCT_NAME)
         .getChildFile ("Presets");
 }
 

@@ -2,6 +2,8 @@
 #include "PresetLibrary.h"
 #include "StateTreeFormat.h"
 
+#include <cmath>
+
 namespace velmora
 {
 namespace
@@ -51,17 +53,21 @@ juce::Result PresetManager::loadPresetFile (const juce::File& file)
     if (xml == nullptr || ! applyStateTree (juce::ValueTree::fromXml (*xml), true))
         return juce::Result::fail (Reasons::loadFailed);
 
-    // A preset is known by its file name, whatever name is stored inside it.
-    setPresetName (file.getFileNameWithoutExtension());
+    // A preset is known by its file name, whatever name is stored inside it. The changed flag is
+    // as applying the file left it.
+    renamePreset (file.getFileNameWithoutExtension());
     return juce::Result::ok();
 }
 
 juce::Result PresetManager::savePresetFile (const juce::File& file)
 {
+    // A change after the copy is not in the file, so it keeps the preset marked as changed.
+    const auto mark = current.changeMark();
     if (! writePresetFile (copyStateForWriting(), file))
         return juce::Result::fail (Reasons::saveFailed);
 
-    setPresetName (file.getFileNameWithoutExtension());
+    current.rename (file.getFileNameWithoutExtension());
+    current.clearIfUnchangedSince (mark);
     return juce::Result::ok();
 }
 
@@ -74,6 +80,20 @@ void PresetManager::resetToDefaults()
         p->endChangeGesture();
     }
 
-    setPresetName ({});
+    nameAppliedSettings ({}, current.changeMark(), [] (const juce::RangedAudioParameter& p) { return p.getDefaultValue(); });
+}
+
+void PresetManager::nameAppliedSettings (const juce::String& name, CurrentPreset::ChangeMark mark,
+                                         const std::function<float (const juce::RangedAudioParameter&)>& targetOf)
+{
+    // The mark comes first: a change after it fails the clear, one before it shows in the values.
+    bool applied = true;
+    for (auto* p : parameters.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            applied = applied && std::abs (ranged->getValue() - targetOf (*ranged)) <= 1.0e-6f;
+
+    current.rename (name);
+    if (applied)
+        current.clearIfUnchangedSince (mark);
 }
 } // namespace velmora

@@ -88,6 +88,13 @@ public:
     };
 
 private:
+    // Gives the settings a name, and clears the changed flag if every parameter holds the
+    // normalised value targetOf gives it and nothing has changed since the mark. A host may
+    // automate while a preset is applied: a change that lands after a parameter was set leaves it
+    // changed.
+    void nameAppliedSettings (const juce::String& name, CurrentPreset::ChangeMark mark,
+                              const std::function<float (const juce::RangedAudioParameter&)>& targetOf);
+
     juce::AudioProcessorValueTreeState& parameters;
     std::function<juce::ValueTree()> finiteParameterState;
     CurrentPreset current;

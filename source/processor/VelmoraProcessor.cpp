@@ -1,8 +1,9 @@
 #include "VelmoraProcessor.h"
 
-#include "../editor/VelmoraEditor.h"
-#include "../presets/StateTreeFormat.h"
-#include "../presets/StoredXml.h"
+#include "editor/VelmoraEditor.h"
+#include "presets/StateTreeFormat.h"
+#include "presets/StoredXml.h"
+#include "SettingsFromParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,28 +48,12 @@ VelmoraProcessor::~VelmoraProcessor()
     tunerWorker.stopAndClear();
 }
 
-const juce::String VelmoraProcessor::getName() const { return "Velmora"; }
+const juce::String VelmoraProcessor::getName() const { return VELMORA_PRODUCT_NAME; }
 
 velmora::ChainSettings VelmoraProcessor::readSettings() noexcept
 {
-    velmora::ChainSettings s;
-    const auto raw = [this] (Param p) { return (double) getFiniteValue (p); };
-    const auto slope = [] (double v) { return std::clamp ((int) std::lround (v), 0, velmora::numSlopeVariants - 1); };
-
-    s.inputDb = raw (Param::input);
-    s.outputDb = raw (Param::output);
-    s.thresholdDb = raw (Param::threshold);
-    s.speed = raw (Param::speed);
-    s.gateOn = raw (Param::gateOn) > 0.5;
-    s.gateTight = raw (Param::gateMode) > 0.5;
-    s.eqOn = raw (Param::eqOn) > 0.5;
-    s.tunerMute = tunerOpen.load() && raw (Param::tunerMute) > 0.5;
-    s.lowHz = raw (Param::lowHz);
-    s.highHz = raw (Param::highHz);
-    s.mudHz = raw (Param::mudHz);
-    s.mudDb = raw (Param::mudDb);
-    s.lowSlope = slope (raw (Param::lowSlope));
-    s.highSlope = slope (raw (Param::highSlope));
+    auto s = velmora::chainSettingsFrom ([this] (Param p) { return (double) getFiniteValue (p); });
+    s.tunerMute = tunerOpen.load() && getFiniteValue (Param::tunerMute) > 0.5f;
     return s;
 }
 

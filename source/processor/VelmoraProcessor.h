@@ -1,10 +1,10 @@
 #pragma once
 
-#include "../dsp/ChainEngine.h"
-#include "../dsp/ChainSettings.h"
-#include "../presets/PresetManager.h"
-#include "../tuner/TunerCapture.h"
-#include "../tuner/TunerWorker.h"
+#include "dsp/ChainEngine.h"
+#include "dsp/ChainSettings.h"
+#include "presets/PresetManager.h"
+#include "tuner/TunerCapture.h"
+#include "tuner/TunerWorker.h"
 #include "FiniteParameterValues.h"
 #include "ParameterDefinitions.h"
 

@@ -6,14 +6,15 @@
 
 namespace velmora
 {
-// Finds mains hum (50 or 60 Hz and its harmonics) in the tuner's analysis windows and removes
+// Finds mains hum (anywhere within a hertz of 50 or 60 Hz, with its harmonics: a strong
+// fundamental, or buzz, whose odd harmonics dwarf it) in the tuner's analysis windows and removes
 // it from a copy before pitch detection; the audio the user hears is never touched.
 //
 // The hum is learned only from windows that it explains almost entirely (what remains between
-// notes), with its frequency measured from the phase advance of its harmonics, so it must lie
-// within a fraction of a hertz of 50 or 60 Hz. A bass note near those frequencies (G1, A#1, B1)
-// is far louder than the learned hum and drifts in phase against it, so it is not learned; while
-// a note sounds the learned hum is predicted forward in phase and subtracted.
+// notes) and that lie near the quietest level of the last seconds, with its frequency measured
+// from the phase advance of all its harmonics together. A bass note near those frequencies (G1,
+// G#1, A#1, B1) stands well above that level and is not learned, even when a sustainer holds it
+// steady; while a note sounds the learned hum is predicted forward in phase and subtracted.
 //
 // Not thread-safe: the analysis thread owns it. Storage is allocated by prepare; process does
 // not allocate.
@@ -36,8 +37,10 @@ public:
     };
 
     // window holds count samples ending at stream sample endIndex (samples since the reset).
-    // Writes the window with the hum removed to out (count samples).
-    Result process (const float* window, float* out, int count, double sampleRate, std::int64_t endIndex) noexcept;
+    // Writes the window with the hum removed to out (count samples). noteHz: the note being read
+    // (0 = none), whose partials the hum is learned around while no hum has been heard alone.
+    Result process (const float* window, float* out, int count, double sampleRate, std::int64_t endIndex,
+                    double noteHz = 0.0) noexcept;
 
     bool hasModel() const noexcept { return modelValid; }
     double mainsHz() const noexcept { return modelHz; }
@@ -51,9 +54,14 @@ private:
         double power = 0.0;
         bool locked = false; // frequency within the mains tolerance
         bool steady = false; // the same strength in both halves of the window
+        std::array<bool, maxHarmonics> hidden {}; // harmonics too near a note's partials, left out
+        int clearHarmonics = 0;
     };
 
-    Fit fitMains (const float* x, int count, double sampleRate, double nominalHz, std::int64_t startIndex) noexcept;
+    Fit fitMains (const float* x, int count, double sampleRate, double nominalHz, std::int64_t startIndex,
+                  double noteHz = 0.0) noexcept;
+    void learnAlongside (const float* x, int count, double sampleRate, std::int64_t startIndex, std::int64_t endIndex,
+                         double noteHz, double variance) noexcept;
     void project (const float* x, int n, int offset, double sampleRate, double hz, int harmonics, double* re, double* im) const noexcept;
 
     std::vector<double> hann; // for one half window
@@ -67,5 +75,11 @@ private:
     double modelPower = 0.0;
     std::int64_t modelIndex = 0; // stream sample at which the model was last learned
     double previousRawDb = -200.0;
+    bool modelAlongside = false; // the model was learned around a note, not from hum alone
+    double alongsideHz = 0.0;    // the last fit around a note, for the next to agree with
+    std::int64_t alongsideIndex = 0;
+    double floorDb = -200.0;     // the quietest window level of the last seconds
+    bool floorKnown = false;
+    std::int64_t floorIndex = 0;
 };
 } // namespace velmora

@@ -18,10 +18,13 @@ constexpr double highestHz = 1400.0;
 } // namespace pitch
 
 // Estimates the fundamental of one window of samples: YIN over the newest half of the window
-// (absolute threshold, descent to the local minimum, a check of whole fractions of that lag,
-// parabolic interpolation and a refinement over multiples of the period), then the frequency of
-// the lowest partial from its phase advance between two segments at the window's newest end.
-// Stateless and allocation-free; scratch must hold pitch::scratchSize doubles and is
-// overwritten. Returns {0, 0} when no pitch is found or the input is unusable.
-PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate) noexcept;
+// (absolute threshold, descent to the local minimum, a check of whole fractions and multiples of
+// that lag against the spectrum, parabolic interpolation and a refinement over multiples of the
+// period), then the frequency of the lowest partial from its phase advance between two segments
+// at the window's newest end. A period with nothing at its own frequency (a chord) is no pitch.
+// mainsHz, when known (0 = not), is the mains hum's frequency: a line on one of its harmonics is
+// never taken for a weak fundamental. Stateless and allocation-free; scratch must hold
+// pitch::scratchSize doubles and is overwritten. Returns {0, 0} when no pitch is found or the
+// input is unusable.
+PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz = 0.0) noexcept;
 } // namespace velmora

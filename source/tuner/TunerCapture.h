@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../dsp/TunerTap.h"
+#include "dsp/TunerTap.h"
 
 #include <juce_core/juce_core.h>
 

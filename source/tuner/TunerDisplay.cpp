@@ -15,11 +15,23 @@ bool isValid (const TunerReading& reading, double nowMs) noexcept
            && reading.confidence > tunerMinConfidence
            && age >= 0.0 && age < tunerMaxReadingAgeMs;
 }
+
+// The reading's place on the MIDI scale, or NaN when there is none: a reference that is not a
+// positive finite frequency, or a note so far out that it has no integer number.
+double midiNoteOf (double frequency, double referenceHz) noexcept
+{
+    if (! (referenceHz > 0.0 && std::isfinite (referenceHz)))
+        return std::nan ("");
+
+    const double midi = 12.0 * std::log2 (frequency / referenceHz) + 69.0;
+    return std::abs (midi) < 1.0e6 ? midi : std::nan ("");
+}
 } // namespace
 
 void updateTunerDisplay (TunerDisplay& display, const TunerReading& reading, double referenceHz, double nowMs) noexcept
 {
-    if (! isValid (reading, nowMs))
+    const double midi = isValid (reading, nowMs) ? midiNoteOf (reading.frequency, referenceHz) : std::nan ("");
+    if (std::isnan (midi))
     {
         display.tracking = false;
         if (display.lastNote >= 0 && display.heldSinceMs < 0.0)
@@ -29,7 +41,6 @@ void updateTunerDisplay (TunerDisplay& display, const TunerReading& reading, dou
         return;
     }
 
-    const double midi = 12.0 * std::log2 (reading.frequency / referenceHz) + 69.0;
     const int note = (int) std::round (midi); // halves away from zero
     const double raw = (midi - note) * 100.0;
 

@@ -22,8 +22,9 @@ constexpr double tunerMinConfidence = 0.88;
 constexpr double tunerLastReadingHoldMs = 6000.0;
 
 // Advances the display by one refresh tick. nowMs is read from the clock the time stamps come
-// from; an invalid reading clears tracking and keeps the last note, cents and strobe phase
-// until tunerLastReadingHoldMs have passed without a valid one.
+// from; an invalid reading, or a reference that is not a positive finite frequency, clears
+// tracking and keeps the last note, cents and strobe phase until tunerLastReadingHoldMs have
+// passed without a valid one.
 void updateTunerDisplay (TunerDisplay& display, const TunerReading& reading, double referenceHz, double nowMs) noexcept;
 
 juce::String noteName (int midiNote);     // "A4", "E2", ...

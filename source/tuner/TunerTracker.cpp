@@ -11,6 +11,10 @@ namespace
 constexpr double noteMarginDb = 10.0;     // a note stands this far above the background
 constexpr double steadyBackgroundDb = 1.0; // level change between windows of a steady background
 constexpr double backgroundRiseDb = 0.5;  // per analysis; a fall is followed at once
+// Windows of no pitch count as background only once no note has been read for a whole window and
+// they have been steady for this many analyses: the windows across a string change hold two notes
+// and give no pitch, at the level of the notes when the sustain is steady.
+constexpr int steadyWindowsForBackground = 3;
 } // namespace
 
 TunerTracker::TunerTracker()
@@ -33,6 +37,9 @@ void TunerTracker::reset() noexcept
     backgroundDb = -200.0;
     backgroundKnown = false;
     previousCleanDb = -200.0;
+    steadyQuiet = 0;
+    lastNoteAt = -windowSize;
+    lastNoteHz = 0.0;
     reading = {};
 }
 
@@ -63,8 +70,9 @@ bool TunerTracker::step() noexcept
     if (filled < windowSize || sinceLast < hopSize)
         return false;
 
-    const auto humResult = hum.process (window.data(), cleaned.data(), windowSize, sampleRate, received);
-    auto result = detectPitch (scratch.data(), cleaned.data(), windowSize, sampleRate);
+    const double noteHz = received - lastNoteAt <= hopSize ? lastNoteHz : 0.0;
+    const auto humResult = hum.process (window.data(), cleaned.data(), windowSize, sampleRate, received, noteHz);
+    auto result = detectPitch (scratch.data(), cleaned.data(), windowSize, sampleRate, hum.hasModel() ? hum.mainsHz() : 0.0);
     sinceLast = 0;
 
     // The background is learned from windows without a note: hum alone, or no pitch found, at a
@@ -72,7 +80,9 @@ bool TunerTracker::step() noexcept
     const double level = humResult.cleanLevelDb;
     const bool steady = std::abs (level - previousCleanDb) < steadyBackgroundDb;
     previousCleanDb = level;
-    if ((humResult.learned || result.frequency <= 0.0) && steady)
+    const bool noteInWindow = received - lastNoteAt < windowSize;
+    steadyQuiet = (humResult.learned || result.frequency <= 0.0) && steady && ! noteInWindow ? steadyQuiet + 1 : 0;
+    if (steadyQuiet >= steadyWindowsForBackground || (backgroundKnown && level < backgroundDb))
     {
         backgroundDb = ! backgroundKnown || level < backgroundDb ? level : std::min (level, backgroundDb + backgroundRiseDb);
         backgroundKnown = true;
@@ -83,6 +93,11 @@ bool TunerTracker::step() noexcept
     // A window the hum explains almost entirely is hum, whatever pitch its remainder shows.
     if (humResult.learned || (result.frequency > 0.0 && level < floorDb + noteMarginDb))
         result = {};
+    if (result.frequency > 0.0)
+    {
+        lastNoteAt = received;
+        lastNoteHz = result.frequency;
+    }
 
     reading = result;
     return true;

@@ -58,6 +58,9 @@ private:
     double backgroundDb = -200.0; // level of the hum-free background (-200 = silence)
     bool backgroundKnown = false;
     double previousCleanDb = -200.0;
+    int steadyQuiet = 0;                 // steady analyses in a row with no note, a window after the last one
+    std::int64_t lastNoteAt = -windowSize; // stream sample of the last analysis that read a note
+    double lastNoteHz = 0.0;
 
     PitchResult reading;
 };

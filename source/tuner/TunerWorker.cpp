@@ -26,18 +26,17 @@ void TunerWorker::stopAndClear()
 
 void TunerWorker::clearResults() noexcept
 {
-    frequency.store (0.0f);
-    confidence.store (0.0f);
-    timestamp.store (0.0);
+    published.publish ({});
 }
 
 TunerReading TunerWorker::latestReading() const noexcept
 {
-    TunerReading r;
-    r.timestampMs = timestamp.load();
-    r.confidence = confidence.load();
-    r.frequency = frequency.load();
-    return r;
+    return published.read();
+}
+
+void TunerWorker::publishReading (const TunerReading& reading) noexcept
+{
+    published.publish (reading);
 }
 
 void TunerWorker::setClock (Clock newClock)
@@ -96,8 +95,6 @@ bool TunerWorker::runAnalysisStep() noexcept
         return false;
 
     const auto result = tracker.latest();
-    frequency.store ((float) result.frequency);
-    confidence.store ((float) result.confidence);
-    timestamp.store (now());
+    publishReading ({ result.frequency, result.confidence, now() });
     return true;
 }

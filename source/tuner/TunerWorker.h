@@ -1,7 +1,7 @@
 #pragma once
 
+#include "PublishedReading.h"
 #include "TunerCapture.h"
-#include "TunerReading.h"
 #include "TunerTracker.h"
 
 #include <juce_core/juce_core.h>
@@ -11,8 +11,7 @@
 #include <vector>
 
 // The tuner's analysis thread: it drains the capture that the audio thread writes, steps the
-// tracker over what arrived and publishes each new reading as three atomic values, stamped with
-// its clock.
+// tracker over what arrived and publishes each new reading, stamped with its clock, as one unit.
 class TunerWorker : public juce::Thread
 {
 public:
@@ -30,7 +29,6 @@ public:
     // never wakes by itself; activating wakes it at once, so the first analysis follows within
     // one hop of new audio. Any thread.
     void setActive (bool shouldAnalyse) noexcept;
-    bool isActive() const noexcept { return active.load(); }
 
     // Passes of the thread's loop since it started (each one a wake-up), for tests.
     int getWakeCount() const noexcept { return wakeCount.load(); }
@@ -38,9 +36,12 @@ public:
     // Stops the thread (waiting up to 2 s) and clears the results, as every stop requires.
     void stopAndClear();
 
-    // The three results read one by one (timestamp first); they may come from two consecutive
-    // analyses, each of which is valid on its own.
+    // The latest reading. Any thread.
     TunerReading latestReading() const noexcept;
+
+    // Publishes a reading as the analysis does. The thread is the one writer while it runs; while
+    // it is stopped a test or a tool standing in for it may publish.
+    void publishReading (const TunerReading& reading) noexcept;
 
     //==============================================================================
     // One pass of the analysis loop, without waiting: drains the capture into the tracker, which
@@ -60,12 +61,9 @@ public:
     // The clock the readings are stamped with, for judging their age in the same time base.
     double now() const;
 
-    //==============================================================================
-    std::atomic<float> frequency { 0.0f };
-    std::atomic<float> confidence { 0.0f };
-    std::atomic<double> timestamp { 0.0 };
-
 private:
+    PublishedReading published;
+
     std::atomic<bool> active { false };
     std::atomic<int> wakeCount { 0 };
 

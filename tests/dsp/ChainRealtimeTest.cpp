@@ -23,7 +23,7 @@ TEST (ChainRealtime, ProcessNeitherAllocatesNorLocksWithGateAndEqMoving)
     std::vector<float> drained (TunerCapture::capacity);
 
     ChainEngine engine;
-    ChainSettings s;
+    auto s = velmora::defaultChainSettings();
     engine.prepare (fs, s);
     std::mt19937 rng (17);
     std::vector<float> left (longBlockSize), right (longBlockSize);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/ChainEngine.h"
+
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +10,15 @@
 
 namespace dsptest
 {
+// Whether the engine can run its equaliser in four lanes here (built with them, on a processor
+// with AVX); a render asked for four lanes must check that it got them.
+inline bool fourLanesAvailable()
+{
+    velmora::ChainEngine engine;
+    engine.useWideLanes (true);
+    return engine.usesWideLanes();
+}
+
 // 64-bit FNV-1a over exact bit patterns: two renders agree only if every value is the same to
 // the last bit (and a +0 is not a -0).
 struct Checksum
@@ -37,8 +48,8 @@ struct Checksum
 };
 
 // The stretches of a checksum render, in seconds: everything moving every few tens of
-// milliseconds; a hold in which every smoother comes to rest (long enough, with denormals
-// flushed, for the weights of unselected slopes to reach exactly 0); one setting at a time;
+// milliseconds; a hold in which every smoother comes to rest (when long enough, until the weights
+// of unselected slopes reach exactly 0); one setting at a time;
 // then a second prepare, after which everything but the slopes moves, and then everything.
 struct RenderPlan
 {

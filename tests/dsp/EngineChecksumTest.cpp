@@ -8,14 +8,14 @@
 
 #include <limits>
 #include <memory>
-#include <optional>
 #include <random>
 
 // The engine must compute the same numbers to the last bit, however its arithmetic is arranged.
 // The float output alone would hide most differences in the double-precision internals, so after
 // every block this checksum also takes every filter coefficient and state word of both channels,
 // the gate's state and gain reduction, and the tuner tap's states and capture values; the
-// expected values come from the reference implementation.
+// expected values are earlier renders' checksums, so a rearrangement of the arithmetic must
+// reproduce them, and any change to them is a change in the numbers the engine computes.
 namespace
 {
 using namespace dsptest;
@@ -82,21 +82,19 @@ struct Case
     std::vector<int> blockSizes; // cycled
     std::vector<int> channelCounts; // one per stretch of 0.25 s, cycled
     double reprepareRate;
-    bool flushDenormals; // as processBlock does; the long hold lets unselected slope weights reach 0
+    bool longHold; // 15 s, in which the unselected slope weights reach 0 and the resting path runs
     const char* checksum;
 };
 
-// The stretches of RenderPlan: a 1 s hold, or with denormals flushed a 15 s hold. Stereo runs
+// The stretches of RenderPlan with a 1 s or a 15 s hold. Stereo runs
 // the cut filters' sections two at a time where the processor allows, unless wideLanes is false.
 std::string render (const Case& c, bool wideLanes)
 {
-    std::optional<juce::ScopedNoDenormals> noDenormals;
-    if (c.flushDenormals)
-        noDenormals.emplace();
-    const RenderPlan plan { c.flushDenormals ? 15.0 : 1.0 };
+    // No flush-to-zero here: the engine sets it for itself.
+    const RenderPlan plan { c.longHold ? 15.0 : 1.0 };
 
     std::mt19937 rng (4711u);
-    ChainSettings s;
+    auto s = velmora::defaultChainSettings();
     for (int i = 0; i < numFields; ++i)
         setRandom (s, i, rng);
 
@@ -106,6 +104,7 @@ std::string render (const Case& c, bool wideLanes)
 
     ChainEngine engine;
     engine.useWideLanes (wideLanes);
+    EXPECT_EQ (engine.usesWideLanes(), wideLanes) << "the render did not take the lanes it was asked for";
     double rate = c.rate;
     const auto prepare = [&] (double newRate)
     {
@@ -191,23 +190,35 @@ std::string render (const Case& c, bool wideLanes)
     return sum.hex();
 }
 
+const Case checksumCases[] = {
+    { "48 kHz, stereo with mono stretches", 48000.0, { 256, 1, 33, 512, 7 }, { 2, 2, 1, 2 }, 44100.0, false,
+      "0xd08f80ba74f7fdab" },
+    { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0xc62618406cc188fa" },
+    { "96 kHz, mono with stereo stretches", 96000.0, { 1000, 3, 128 }, { 1, 1, 2 }, 48000.0, false,
+      "0x3ae9550a4d867966" },
+    { "48 kHz, long hold, stereo with mono stretches", 48000.0, { 512, 5, 128 }, { 2, 2, 2, 1 }, 48000.0, true,
+      "0x615f388ee11918c3" },
+};
+
 TEST (EngineChecksum, OutputAndDoublePrecisionStateStayBitIdentical)
 {
-    const Case cases[] = {
-        { "48 kHz, stereo with mono stretches", 48000.0, { 256, 1, 33, 512, 7 }, { 2, 2, 1, 2 }, 44100.0, false,
-          "0x637c0cc4862a0fa9" },
-        { "44.1 kHz, stereo, single samples", 44100.0, { 1, 2, 1, 31, 64 }, { 2 }, 96000.0, false, "0x555ee1a675d14c9a" },
-        { "96 kHz, mono with stereo stretches", 96000.0, { 1000, 3, 128 }, { 1, 1, 2 }, 48000.0, false,
-          "0x02bf66c987bd7fbe" },
-        { "48 kHz, denormals flushed, stereo with mono stretches", 48000.0, { 512, 5, 128 }, { 2, 2, 2, 1 }, 48000.0,
-          true, "0x615f388ee11918c3" },
-    };
+    for (const auto& c : checksumCases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (render (c, false), c.checksum);
+    }
+}
 
-    for (const auto& c : cases)
-        for (const bool wideLanes : { true, false })
-        {
-            SCOPED_TRACE (std::string (c.name) + (wideLanes ? "" : ", two lanes only"));
-            EXPECT_EQ (render (c, wideLanes), c.checksum);
-        }
+// The same numbers with the cut filters' sections two at a time in four lanes.
+TEST (EngineChecksum, FourLanesGiveTheSameNumbers)
+{
+    if (! fourLanesAvailable())
+        GTEST_SKIP() << "no four lanes here: built without them, or the processor lacks AVX";
+
+    for (const auto& c : checksumCases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (render (c, true), c.checksum);
+    }
 }
 } // namespace

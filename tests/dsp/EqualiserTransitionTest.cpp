@@ -97,7 +97,7 @@ TEST (EqualiserTransitions, EqOffLeavesUnderOnePercentOfTheEqualiserAfter100ms)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        ChainSettings on;
+        auto on = velmora::defaultChainSettings();
         on.gateOn = false;
         c.set (on);
         auto off = on;

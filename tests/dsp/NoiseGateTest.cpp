@@ -48,7 +48,7 @@ public:
     }
 
     ChainEngine engine;
-    ChainSettings settings;
+    ChainSettings settings = velmora::defaultChainSettings();
 };
 
 // A float level that is not below the threshold, as close to it as float allows.

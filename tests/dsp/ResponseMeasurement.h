@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ChainEngine.h"
+#include "processor/SettingsFromParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,7 @@ inline double fromDb (double db) { return std::pow (10.0, db / 20.0); }
 // their ranges at 48 dB/oct, so a case changes only the stage it measures.
 inline ChainSettings neutralSettings()
 {
-    ChainSettings s;
+    auto s = velmora::defaultChainSettings();
     s.gateOn = false;
     s.lowHz = 20.0;
     s.lowSlope = 4;

@@ -65,7 +65,7 @@ SamplesToReach releaseGlide (void (*change) (ChainSettings&), double (*progressF
 {
     return [=] (double fraction)
     {
-        ChainSettings s;
+        auto s = velmora::defaultChainSettings();
         s.eqOn = false;
         s.gateTight = false;
         s.speed = 0.0;
@@ -94,7 +94,7 @@ SamplesToReach releaseGlide (void (*change) (ChainSettings&), double (*progressF
 // down from the old threshold to the new one opens the gate once the glide has covered f.
 double samplesUntilTheGateOpens (double fraction)
 {
-    ChainSettings s;
+    auto s = velmora::defaultChainSettings();
     s.eqOn = false;
     s.thresholdDb = -20.0;
     ChainEngine engine;
@@ -128,7 +128,7 @@ ChainSettings with (ChainSettings s, void (*change) (ChainSettings&))
 
 TEST (SwitchAndGlideTimes, EachChangeCoversItsStepWithItsTimeConstant)
 {
-    ChainSettings gateClosed; // 0 dB threshold: the tone keeps the gate shut
+    auto gateClosed = velmora::defaultChainSettings(); // 0 dB threshold: the tone keeps the gate shut
     gateClosed.eqOn = false;
     gateClosed.thresholdDb = 0.0;
     const auto highCutAt1k = with (neutralSettings(), [] (ChainSettings& s) { s.highHz = 1000.0; s.highSlope = 0; });

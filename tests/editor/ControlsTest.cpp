@@ -86,12 +86,12 @@ TEST_F (EditorTest, DoubleClickAndAltClickResetEverySliderToItsDefault)
     const std::array<float, numSliders> defaults { 0.0f, -50.0f, 70.0f, 80.0f, 350.0f, 10000.0f, 0.0f, 0.0f, 440.0f };
     const auto moveAway = [this] (int index)
     {
-        processor.parameter (sliderSpecs[(size_t) index].param).setValueNotifyingHost (0.93f);
+        processor.parameter (sliderRows[(size_t) index].param).setValueNotifyingHost (0.93f);
     };
 
     for (int index = 0; index < numSliders; ++index)
     {
-        const juce::String id (velmora::idOf (sliderSpecs[(size_t) index].param));
+        const juce::String id (velmora::idOf (sliderRows[(size_t) index].param));
         auto& s = slider (index);
         const juce::Point<float> centre (s.getLocalBounds().getCentre().toFloat());
 

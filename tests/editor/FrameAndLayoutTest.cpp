@@ -79,9 +79,7 @@ TEST_F (EditorTest, OpeningOrClosingTheTunerResetsItsDisplay)
 {
     auto& worker = processor.tunerWorker;
     worker.setClock ([] { return 10000.0; });
-    worker.frequency = 440.0f;
-    worker.confidence = 0.95f;
-    worker.timestamp = 9990.0;
+    worker.publishReading ({ 440.0f, 0.95f, 9990.0 });
 
     for (const bool open : { true, false })
     {
@@ -228,7 +226,9 @@ void expectWindowLayout (VelmoraEditor& e, bool tunerOpen)
     { return std::any_of (layout.begin(), layout.end(), [c] (const Placement& p) { return p.component == c; }); };
     for (auto* child : e.getChildren())
     {
-        if (dynamic_cast<juce::TooltipWindow*> (child) == nullptr) // placed beside the control it explains
+        // The tooltip window is placed beside the control it explains, the focus ring around the
+        // control with the keyboard focus.
+        if (dynamic_cast<juce::TooltipWindow*> (child) == nullptr && dynamic_cast<FocusRing*> (child) == nullptr)
         {
             EXPECT_TRUE (listed (child)) << child->getName();
         }

@@ -48,9 +48,7 @@ public:
     void publish (double frequency)
     {
         auto& worker = processor.tunerWorker;
-        worker.frequency = (float) frequency;
-        worker.confidence = 0.95f;
-        worker.timestamp = clockMs;
+        worker.publishReading ({ (float) frequency, 0.95f, clockMs });
     }
 
     // The accumulated frame against a fresh paint of the whole window: equal, except by one step

@@ -141,3 +141,30 @@ TEST_F (EditorTest, ChangedPresetIsNoticedOnTheNextTick)
     editor->timerCallback();
     EXPECT_TRUE (presetBar().isShowingChangedPreset());
 }
+
+// A window at rest ticks at a third of the rate; whatever changes brings the full rate back on the
+// next tick, and it stays there while anything moves.
+TEST_F (EditorTest, AtRestTheTickSlowsAndAnyChangeBringsTheFullRateBack)
+{
+    const auto tick = [this] (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            editor->timerCallback();
+        return editor->getTimerInterval();
+    };
+    const int full = 1000 / VelmoraEditor::activeTickHz, resting = 1000 / VelmoraEditor::restingTickHz;
+
+    EXPECT_EQ (tick (VelmoraEditor::activeTickHz + 1), resting);
+
+    setPlain ("threshold", -31.0f); // host automation
+    EXPECT_EQ (tick (1), full);
+    EXPECT_EQ (tick (VelmoraEditor::activeTickHz + 1), resting);
+
+    processor.inputPeak = 0.5f; // a note: the meter jumps, then falls for about two seconds
+    EXPECT_EQ (tick (1), full);
+    EXPECT_EQ (tick (50), full);
+    EXPECT_EQ (tick (60), resting);
+
+    editor->setTunerOpen (true);
+    EXPECT_EQ (tick (VelmoraEditor::activeTickHz + 10), full);
+}

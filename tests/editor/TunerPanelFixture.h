@@ -129,9 +129,7 @@ protected:
     void publish (double frequency, double confidence = 0.95)
     {
         auto& worker = processor.tunerWorker;
-        worker.frequency = (float) frequency;
-        worker.confidence = (float) confidence;
-        worker.timestamp = clockMs;
+        worker.publishReading ({ (float) frequency, (float) confidence, clockMs });
     }
 
     // Refresh ticks 33 ms apart, each with a fresh reading of the frequency.

@@ -3,6 +3,8 @@
 #include "editor/Palette.h"
 #include "editor/TunerPanelPainting.h"
 
+#include <limits>
+
 using namespace tunerpixels;
 
 namespace
@@ -218,4 +220,19 @@ TEST_F (TunerPanelTest, ModelStepsOnlyWhileThePanelIsOpenAndFollowsTheReference)
     const double cents = 1200.0 * std::log2 (440.0 / 432.0);
     EXPECT_NEAR (tunerPanel().getDisplay().cents, cents, 1e-3);
     EXPECT_NEAR (needleX (render()), 540.0 + 8.0 * cents, 0.5);
+}
+
+// A host may automate the reference to NaN (the framework clamps infinities into the range, but
+// a NaN passes as it is): the panel goes on reading notes against the last finite reference, the
+// one the rest of the plug-in keeps using.
+TEST_F (TunerPanelTest, ANaNReferenceFromTheHostLeavesTheLastFiniteOneInUse)
+{
+    setPlain ("reference", 432.0f);
+    processor.parameter (velmora::Param::reference).setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    ASSERT_TRUE (std::isnan (processor.getRawValue (velmora::Param::reference)));
+
+    tickWith (440.0);
+    EXPECT_TRUE (tunerPanel().getDisplay().tracking);
+    EXPECT_EQ (tunerPanel().getDisplay().lastNote, 69);
+    EXPECT_NEAR (tunerPanel().getDisplay().cents, 1200.0 * std::log2 (440.0 / 432.0), 1e-3);
 }

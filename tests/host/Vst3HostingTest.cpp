@@ -141,6 +141,24 @@ TEST_F (HostedVst3, StateRoundTripsThroughTheHostInterface)
     EXPECT_EQ (params[12]->getCurrentValueAsText(), "48 dB/oct");
 }
 
+// A reference automated to NaN leaves the last finite one as the instance's reference: the one the
+// tuner reads notes against, and the one a saved session carries into a new instance.
+TEST_F (HostedVst3, NonFiniteReferenceKeepsTheLastFiniteOne)
+{
+    auto* reference = instance->getParameters()[13];
+    reference->setValueNotifyingHost (reference->getValueForText ("432"));
+    reference->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+
+    juce::String error;
+    auto restored = formats.createPluginInstance (description, 48000.0, 512, error);
+    ASSERT_NE (restored, nullptr) << error;
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_NEAR (restored->getParameters()[13]->getCurrentValueAsText().getFloatValue(), 432.0f, 0.05f);
+}
+
 // NaN or infinity sent by the host to any parameter never reaches the output, and once a valid
 // value follows, the instance sounds exactly like one that never saw the bad value.
 TEST_F (HostedVst3, NonFiniteAutomationLeavesNoTrace)

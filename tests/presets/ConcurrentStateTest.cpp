@@ -6,6 +6,7 @@
 #include "editor/VelmoraEditor.h"
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace presettest;
@@ -73,4 +74,63 @@ TEST (ConcurrentState, HostSavesAndRestoresWhileAudioRunsAndTheEditorWorks)
     restore (p, second);
     EXPECT_EQ (p.getPresetManager().getPresetName(), "Another session");
     EXPECT_NEAR (testutil::plainValue (p, Param::threshold), -30.0f, 1e-4f);
+}
+
+// Host automation that lands while a preset loads or saves must leave the preset marked as
+// changed whenever the settings end up different from the preset's file. A host thread automates
+// the input trim (the first value a load sets) without pause while a preset is loaded or saved;
+// after each operation the automation stops and the settings are compared with the file.
+TEST (ConcurrentState, AutomationDuringALoadOrASaveIsNeverLostFromTheChangedMark)
+{
+    ScratchFolder scratch;
+    VelmoraProcessor p;
+    setAll (p, sourceValues);
+    const auto loaded = scratch.file ("Loaded.velmora"), saved = scratch.file ("Saved.velmora");
+    ASSERT_TRUE (p.getPresetManager().savePresetFile (loaded).wasOk());
+
+    std::atomic<bool> done { false }, operating { false };
+    std::mutex hold; // held by the test while it compares, so that no change is half made
+    std::thread host ([&]
+    {
+        auto& input = p.parameter (Param::input);
+        for (unsigned i = 0; ! done.load(); ++i)
+        {
+            if (! operating.load())
+            {
+                std::this_thread::yield();
+                continue;
+            }
+            const std::lock_guard<std::mutex> whole (hold);
+            input.setValueNotifyingHost ((float) (i % 97) / 96.0f);
+        }
+    });
+
+    int differed = 0, lost = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        const bool load = i % 2 == 0;
+        auto& presets = p.getPresetManager();
+        operating.store (true);
+        const auto result = load ? presets.loadPresetFile (loaded) : presets.savePresetFile (saved);
+        operating.store (false);
+        ASSERT_TRUE (result.wasOk());
+
+        const std::lock_guard<std::mutex> whole (hold);
+        const auto file = velmora::readPresetFile (load ? loaded : saved);
+        ASSERT_NE (file, nullptr);
+        bool same = true;
+        for (const auto& d : velmora::parameterDefinitions)
+        {
+            const auto& parameter = p.parameter (d.param);
+            const auto stored = (float) file->getChildByAttribute ("id", d.id)->getDoubleAttribute ("value");
+            same = same && std::abs (parameter.getValue() - parameter.convertTo0to1 (stored)) < 1.0e-6f;
+        }
+        differed += same ? 0 : 1;
+        lost += ! same && ! presets.isPresetDirty() ? 1 : 0;
+    }
+    done.store (true);
+    host.join();
+
+    EXPECT_GT (differed, 0) << "the automation never landed during an operation";
+    EXPECT_EQ (lost, 0) << "of " << differed << " operations after which the settings differed from the file";
 }

@@ -120,7 +120,13 @@ TEST (StoredSizeAndType, PresetFilesThatAreNotSmallRegularFilesAreRefusedUnread)
         EXPECT_FALSE (p.getPresetManager().loadPresetFile (file));
         EXPECT_EQ (snapshot (p), before);
     }
+    // Windows makes neither FIFOs nor, on every file system, sparse files or links: the file over
+    // the bound and the folder are always there.
+#if JUCE_WINDOWS
+    EXPECT_GE (made, 2);
+#else
     EXPECT_GE (made, 3);
+#endif
 }
 
 TEST (StoredSizeAndType, ListingHoldsRegularFilesOnly)

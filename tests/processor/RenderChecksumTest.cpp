@@ -106,6 +106,7 @@ Render render (const Case& c, bool wideLanes)
 {
     VelmoraProcessor p;
     p.engine.useWideLanes (wideLanes);
+    EXPECT_EQ (p.engine.usesWideLanes(), wideLanes) << "the render did not take the lanes it was asked for";
     if (c.mono)
     {
         juce::AudioProcessor::BusesLayout mono;
@@ -199,29 +200,41 @@ Render render (const Case& c, bool wideLanes)
     return result;
 }
 
+const Case checksumCases[] = {
+    { "48 kHz stereo, mixed blocks", 48000.0, false, { 512, 1, 7, 31, 64, 333, 2, 128 }, 44100.0,
+      "0xacfe5280761e2f1a", "0xc8e204613b3b58b8" },
+    { "44.1 kHz stereo, tiny blocks", 44100.0, false, { 1, 1, 1, 2, 3, 5, 8, 13, 256 }, 44100.0,
+      "0xf43f2d2697a498b7", "0xcc0592a73ac38fa0" },
+    { "96 kHz stereo, large and odd blocks", 96000.0, false, { 1024, 17, 480 }, 48000.0,
+      "0x3333e7fbcaf56d94", "0xc10e02ab76b258fc" },
+    { "48 kHz mono, mixed blocks", 48000.0, true, { 97, 1, 256, 32 }, 96000.0,
+      "0x1b60f24a5aa9fef6", "0x0106f82241f7801c" },
+    { "44.1 kHz mono, small blocks", 44100.0, true, { 1, 3, 64, 5 }, 44100.0,
+      "0x3b6c552779f4bcb9", "0xa7a0b390dd591a76" },
+};
+
+void expectChecksums (bool wideLanes)
+{
+    for (const auto& c : checksumCases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto r = render (c, wideLanes);
+        EXPECT_GT (r.capturedValues, 0);
+        EXPECT_EQ (r.audio.hex(), c.audioChecksum) << r.frames << " frames";
+        EXPECT_EQ (r.capture.hex(), c.captureChecksum) << r.capturedValues << " capture values";
+    }
+}
+
 TEST (RenderChecksum, AudioMetersAndCaptureStayBitIdenticalUnderBusyAutomation)
 {
-    const Case cases[] = {
-        { "48 kHz stereo, mixed blocks", 48000.0, false, { 512, 1, 7, 31, 64, 333, 2, 128 }, 44100.0,
-          "0xacfe5280761e2f1a", "0xc8e204613b3b58b8" },
-        { "44.1 kHz stereo, tiny blocks", 44100.0, false, { 1, 1, 1, 2, 3, 5, 8, 13, 256 }, 44100.0,
-          "0xf43f2d2697a498b7", "0xcc0592a73ac38fa0" },
-        { "96 kHz stereo, large and odd blocks", 96000.0, false, { 1024, 17, 480 }, 48000.0,
-          "0x3333e7fbcaf56d94", "0xc10e02ab76b258fc" },
-        { "48 kHz mono, mixed blocks", 48000.0, true, { 97, 1, 256, 32 }, 96000.0,
-          "0x1b60f24a5aa9fef6", "0x0106f82241f7801c" },
-        { "44.1 kHz mono, small blocks", 44100.0, true, { 1, 3, 64, 5 }, 44100.0,
-          "0x3b6c552779f4bcb9", "0xa7a0b390dd591a76" },
-    };
+    expectChecksums (false);
+}
 
-    for (const auto& c : cases)
-        for (const bool wideLanes : { true, false })
-        {
-            SCOPED_TRACE (std::string (c.name) + (wideLanes ? "" : ", two lanes only"));
-            const auto r = render (c, wideLanes);
-            EXPECT_GT (r.capturedValues, 0);
-            EXPECT_EQ (r.audio.hex(), c.audioChecksum) << r.frames << " frames";
-            EXPECT_EQ (r.capture.hex(), c.captureChecksum) << r.capturedValues << " capture values";
-        }
+// The same numbers with the equaliser's cut filters two sections at a time in four lanes.
+TEST (RenderChecksum, FourLanesGiveTheSameNumbers)
+{
+    if (! dsptest::fourLanesAvailable())
+        GTEST_SKIP() << "no four lanes here: built without them, or the processor lacks AVX";
+    expectChecksums (true);
 }
 } // namespace

@@ -114,15 +114,19 @@ TEST (AnalyzeCommand, ReportsTheExampleTakesKnownAnswers)
     EXPECT_NEAR (processor.getRawValue (velmora::Param::threshold), (float) threshold, 0.01f);
     EXPECT_EQ (processor.getRawValue (velmora::Param::mudHz), 350.0f);
 
-    // The plot: a PNG of the plot's size showing the in-tune band and a mark in E's colour.
+    // The plot: a PNG of the plot's size showing the in-tune band and E2's marks in their colour.
     const auto image = juce::ImageFileFormat::loadFrom (plot);
     ASSERT_TRUE (image.isValid());
     EXPECT_EQ (image.getWidth(), plotWidth);
     EXPECT_EQ (image.getHeight(), plotHeight);
+    // The lowest note of the take, E2, has the first colour.
+    TuningReport lowestFirst;
+    lowestFirst.groups.push_back ({ 40, 4, 0.0, {} });
+    const auto eColour = legendEntries (lowestFirst).front().colour;
     int eMarks = 0;
     for (int y = 0; y < image.getHeight(); y += 2)
         for (int x = 0; x < image.getWidth(); x += 2)
-            eMarks += image.getPixelAt (x, y) == pitchClassColour (4) ? 1 : 0;
+            eMarks += image.getPixelAt (x, y) == eColour ? 1 : 0;
     EXPECT_GT (eMarks, 50);
 }
 
@@ -155,6 +159,87 @@ TEST (AnalyzeCommand, TextReportOnAStereoTakeWith60HzHumAndAReference)
             EXPECT_EQ (r.out.find (expected), std::string::npos) << r.out;
 }
 
+// Mains interference off 50 or 60 Hz, buzz and strummed chords: the hum is found and reported
+// with its harmonics, and neither it nor a chord's common period turns into notes or into the
+// low-cut suggestion.
+TEST (AnalyzeCommand, HumBuzzAndChordsAreNeverNotes)
+{
+    struct Case
+    {
+        const char* what;
+        double humHz, humDb;
+        std::vector<double> harmonicsDb;
+        bool chords;
+        int lowestNote;  // the lowest note played
+        int strongest;   // the hum harmonic expected loudest (0 = no hum)
+    };
+    const Case cases[] = {
+        { "49.7 Hz hum", 49.7, -58.0, { -14.0, -6.0 }, false, 45, 1 },
+        { "50.4 Hz hum", 50.4, -58.0, { -10.0, -6.0 }, false, 45, 1 },
+        { "59.6 Hz hum", 59.6, -58.0, { -12.0, -8.0 }, false, 45, 1 },
+        { "60 Hz buzz", 60.0, -88.0, { -4.0, 30.0, -4.0, 28.0, -6.0, 26.0, -8.0, 24.0 }, false, 45, 3 },
+        { "strummed E major", 0.0, -200.0, {}, true, 40, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TakeRecipe recipe;
+        recipe.seconds = 10.0;
+        recipe.noiseDbfs = -86.0;
+        recipe.humHz = c.humHz;
+        recipe.humDbfs = c.humDb;
+        recipe.humHarmonicsDb = c.harmonicsDb;
+        for (int i = 0; i < 4; ++i)
+        {
+            const double start = 0.8 + 2.3 * i;
+            if (c.chords) // a downstroke, the strings 15 ms apart
+                for (int s = 0; s < 6; ++s)
+                    recipe.notes.push_back ({ start + 0.015 * s, 1.5, noteHz (std::vector<int> { 40, 47, 52, 56, 59, 64 }[(size_t) s], 0.0), 0.12 });
+            else
+                recipe.notes.push_back ({ start, 1.4, noteHz (i % 2 == 0 ? 45 : 50, 0.0), 0.3 });
+        }
+
+        const clitest::ScratchFolder scratch;
+        const auto take = scratch.dir.getChildFile ("take.wav");
+        juce::String error;
+        ASSERT_TRUE (writeSyntheticTake (recipe, take, error)) << error;
+        const auto r = runCli ({ "analyze", take.getFullPathName(), "--json" });
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        const auto json = parseJson (r.out);
+
+        const auto& hum = json["noise"]["hum"];
+        if (c.strongest > 0)
+        {
+            ASSERT_TRUE (hum.isObject()) << r.out;
+            EXPECT_NEAR ((double) hum["fundamentalHz"], c.humHz, 0.05);
+            EXPECT_EQ ((double) hum["mainsHz"], c.humHz < 55.0 ? 50.0 : 60.0);
+            int loudest = 0;
+            double loudestDb = -300.0;
+            for (int i = 0; i < hum["harmonics"].size(); ++i)
+                if ((double) hum["harmonics"][i]["levelDbfs"] > loudestDb)
+                {
+                    loudestDb = hum["harmonics"][i]["levelDbfs"];
+                    loudest = hum["harmonics"][i]["number"];
+                }
+            EXPECT_EQ (loudest, c.strongest);
+        }
+
+        const auto& notes = json["tuning"]["notes"];
+        for (int i = 0; i < notes.size(); ++i)
+        {
+            EXPECT_GE ((int) notes[i]["midiNote"], c.lowestNote) << notes[i]["note"].toString() << " at " << (double) notes[i]["startSeconds"];
+        }
+        for (int i = 0; i < json["suggestions"].size(); ++i)
+        {
+            if (json["suggestions"][i]["id"] == "lowHz")
+            {
+                EXPECT_GE (json["suggestions"][i]["value"].toString().getDoubleValue(), std::round (noteHz (c.lowestNote, 0.0) * 0.7071) - 1.0);
+            }
+        }
+    }
+}
+
 TEST (AnalyzeCommand, ErrorsLikeTheOtherCommandsAndNothingWritten)
 {
     const clitest::ScratchFolder scratch;
@@ -177,15 +262,15 @@ TEST (AnalyzeCommand, ErrorsLikeTheOtherCommandsAndNothingWritten)
     const Case cases[] = {
         { { "analyze", dir.getChildFile ("missing.wav").getFullPathName() }, 1, "no such file" },
         { { "analyze", text.getFullPathName() }, 1, "not a WAV, AIFF or FLAC" },
-        { { "analyze", in, "--reference", "500" }, 1, "out of range" },
+        { { "analyze", in, "--reference", "500" }, 2, "out of range" },
         { { "analyze", in, "--png", dir.getChildFile ("none/plot.png").getFullPathName() }, 1, "folder does not exist" },
         { { "analyze", in, "--png", dir.getChildFile ("plot.jpg").getFullPathName() }, 1, "must be a .png file" },
         { { "analyze", in, "--png", folder.getFullPathName() }, 1, "it is a folder" },
         { { "analyze", in, "--save-preset", dir.getChildFile ("com1.velmora").getFullPathName() }, 1, "not a valid preset name" },
         { { "analyze", in, "--save-preset", dir.getChildFile ("a.xml").getFullPathName() }, 1, "must be a .velmora file" },
         { { "analyze", in, "--png", in }, 1, "must be a .png" },
-        { { "analyze" }, 2, "expected one input file" },
-        { { "analyze", in, in }, 2, "expected one input file" },
+        { { "analyze" }, 2, "expected one or more input files" },
+        { { "analyze", in, in, "--png", png }, 2, "--png and --save-preset take one input file" },
         { { "analyze", in, "--wat" }, 2, "unknown option --wat" },
         { { "analyze", in, "--png" }, 2, "--png needs a value" },
         { { "analyze", in, "--make-example", png }, 2, "--make-example takes no input file" },
@@ -195,8 +280,11 @@ TEST (AnalyzeCommand, ErrorsLikeTheOtherCommandsAndNothingWritten)
         SCOPED_TRACE (c.args.joinIntoString (" "));
         const auto r = runCli (c.args);
         EXPECT_EQ (r.exitCode, c.exitCode);
-        EXPECT_NE (r.err.find (c.expectedInMessage), std::string::npos) << r.err;
-        EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_NE (r.err.substr (0, r.err.find ('\n')).find (c.expectedInMessage), std::string::npos) << r.err;
+        if (c.exitCode == 1)
+            EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        else
+            EXPECT_NE (r.err.find ("Usage: velmora analyze"), std::string::npos) << r.err;
         EXPECT_TRUE (r.out.empty());
     }
     // Nothing was written beside the inputs.

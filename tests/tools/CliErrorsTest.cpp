@@ -22,45 +22,79 @@ TEST (CliErrors, BadInputGivesOneLineErrorNonZeroExitAndNoOutput)
     const auto outPath = dir.getChildFile ("out.wav").getFullPathName();
     const auto in = good.getFullPathName();
 
+    // A failed file: exit 1 and one line. A usage error (also a bad option value): exit 2, the
+    // message and the command's usage on stderr.
     struct Case
     {
         juce::StringArray args;
+        int exitCode;
         const char* expectedInMessage;
     };
     const Case cases[] = {
-        { { "process", dir.getChildFile ("missing.wav").getFullPathName(), outPath }, "no such file" },
-        { { "process", text.getFullPathName(), outPath }, "not a WAV, AIFF or FLAC" },
-        { { "process", surround.getFullPathName(), outPath }, "3 channels" },
-        { { "process", in, outPath, "--set", "wobble=3" }, "unknown parameter \"wobble\"" },
-        { { "process", in, outPath, "--set", "input=loud" }, "not a number" },
-        { { "process", in, outPath, "--set", "input=12dB" }, "not a number" },
-        { { "process", in, outPath, "--set", "input=30" }, "out of range" },
-        { { "process", in, outPath, "--set", "mudHz=nan" }, "not a number" },
-        { { "process", in, outPath, "--set", "lowSlope=5" }, "not a choice" },
-        { { "process", in, outPath, "--set", "gateMode=Medium" }, "not a choice" },
-        { { "process", in, outPath, "--set", "gateOn=maybe" }, "not a switch value" },
-        { { "process", in, outPath, "--preset", badPreset.getFullPathName() }, "not a valid Velmora preset" },
-        { { "process", in, dir.getChildFile ("no/such/folder/out.wav").getFullPathName() }, "folder does not exist" },
-        { { "process", in, dir.getFullPathName() + "/" }, "" },
-        { { "process", in, dir.getChildFile ("out.flac").getFullPathName() }, "must be a WAV file" },
-        { { "process", in, in }, "same file" },
+        { { "process", dir.getChildFile ("missing.wav").getFullPathName(), outPath }, 1, "no such file" },
+        { { "process", text.getFullPathName(), outPath }, 1, "not a WAV, AIFF or FLAC" },
+        { { "process", surround.getFullPathName(), outPath }, 1, "3 channels" },
+        { { "process", in, outPath, "--preset", badPreset.getFullPathName() }, 1, "not a valid Velmora preset" },
+        { { "process", in, dir.getChildFile ("no/such/folder/out.wav").getFullPathName() }, 1, "folder does not exist" },
+        { { "process", in, dir.getFullPathName() + "/" }, 1, "" },
+        { { "process", in, dir.getChildFile ("out.flac").getFullPathName() }, 1, "must be a WAV file" },
+        { { "process", in, in }, 1, "same file" },
+        { { "process", in, outPath, "--set", "wobble=3" }, 2, "unknown parameter \"wobble\"" },
+        { { "process", in, outPath, "--set", "input=loud" }, 2, "not a number" },
+        { { "process", in, outPath, "--set", "input=12dB" }, 2, "not a number" },
+        { { "process", in, outPath, "--set=input=30" }, 2, "out of range" },
+        { { "process", in, outPath, "--set", "mudHz=nan" }, 2, "not a number" },
+        { { "process", in, outPath, "--set", "lowSlope=5" }, 2, "not a choice" },
+        { { "process", in, outPath, "--set", "gateMode=Medium" }, 2, "not a choice" },
+        { { "process", in, outPath, "--set", "gateOn=maybe" }, 2, "not a switch value" },
+        { { "process", in, outPath, "--block", "0" }, 2, "--block must be" },
+        { { "process", in, outPath, "--block=x" }, 2, "--block must be" },
+        { { "process", in, outPath, "--float=yes" }, 2, "--float takes no value" },
+        { { "process", in, outPath, "--wat" }, 2, "unknown option --wat" },
+        { { "process", in }, 2, "expected IN and OUT" },
+        { { "process", in, outPath, "--jobs", "0" }, 2, "--jobs must be" },
+        { { "tune", in, "--reference", "500" }, 2, "out of range" },
+        { { "tune", in, "--reference" }, 2, "--reference needs a value" },
+        { { "tune", in, "--csv", "--csv" }, 2, "--csv is given twice" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.args.joinIntoString (" "));
         const auto r = runCli (c.args);
-        EXPECT_NE (r.exitCode, 0);
-        EXPECT_NE (r.err.find (c.expectedInMessage), std::string::npos) << r.err;
-        EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ (r.exitCode, c.exitCode);
+        EXPECT_NE (r.err.substr (0, r.err.find ('\n')).find (c.expectedInMessage), std::string::npos) << r.err;
+        if (c.exitCode == velmora::cli::exitFailure)
+            EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        else
+            EXPECT_NE (r.err.find ("Usage: velmora " + c.args[0].toStdString()), std::string::npos) << r.err;
+        EXPECT_TRUE (r.out.empty()) << r.out;
         EXPECT_FALSE (juce::File (outPath).exists());
     }
 
-    // Usage errors.
-    for (const juce::StringArray& args : { juce::StringArray { "bogus" }, juce::StringArray { "process", in },
-                                          juce::StringArray { "process", in, outPath, "--block", "0" },
-                                          juce::StringArray { "process", in, outPath, "--wat" } })
-        EXPECT_EQ (runCli (args).exitCode, velmora::cli::exitUsage) << args.joinIntoString (" ");
+    // An unknown command: the main usage on stderr.
+    const auto r = runCli ({ "bogus" });
+    EXPECT_EQ (r.exitCode, velmora::cli::exitUsage);
+    EXPECT_NE (r.err.find ("Usage: velmora <command>"), std::string::npos);
+    EXPECT_EQ (runCli ({}).exitCode, velmora::cli::exitUsage);
+}
+
+// "--" ends the options: a file whose name starts with a dash is a file; "--opt=value" is "--opt value".
+TEST (CliErrors, DoubleDashEndsTheOptionsAndEqualsGivesAValue)
+{
+    const clitest::ScratchFolder scratch;
+    ASSERT_TRUE (scratch.dir.isDirectory());
+    const auto oldCwd = juce::File::getCurrentWorkingDirectory();
+    ASSERT_TRUE (scratch.dir.setAsCurrentWorkingDirectory());
+    clitest::writeFile (scratch.dir.getChildFile ("-take.wav"), 1, 48000.0, 16, 4800,
+                        [] (int, int i) { return clitest::tone (220.0, 48000.0, i, 0.3f); });
+
+    auto r = runCli ({ "process", "--set=output=-6", "--block=256", "--", "-take.wav", "-out.wav" });
+    EXPECT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_TRUE (scratch.dir.getChildFile ("-out.wav").existsAsFile());
+    r = runCli ({ "process", "-take.wav", "out.wav" });
+    EXPECT_EQ (r.exitCode, velmora::cli::exitUsage);
+    oldCwd.setAsCurrentWorkingDirectory();
 }
 
 TEST (CliErrors, AFailedRunLeavesAnExistingOutputIntact)

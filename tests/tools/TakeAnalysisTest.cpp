@@ -93,7 +93,8 @@ TEST (ClipDetector, GathersFlatTopsIntoPassages)
     const double rate = 48000.0;
     // Channel 1: a tone driven 6 dB into full scale from 0.5 s to 0.8 s, and again from 1.5 s to
     // 1.6 s; two full-scale samples in a row at 1.2 s (a legitimate peak, not a flat top); a
-    // float file's overs at 1.8 s. Channel 0 stays clean.
+    // float file's overs at 1.8 s, which are not clipped (they only will be in fixed point).
+    // Channel 0 stays clean.
     const Signal signal (2, (int) (2 * rate), [&] (int ch, int i)
     {
         const double t = i / rate;
@@ -113,15 +114,15 @@ TEST (ClipDetector, GathersFlatTopsIntoPassages)
     LevelReport report;
     clips.finish (report);
 
-    ASSERT_EQ (report.passageCount, 3);
-    ASSERT_EQ (report.passages.size(), 3u);
+    ASSERT_EQ (report.passageCount, 2);
+    ASSERT_EQ (report.passages.size(), 2u);
     EXPECT_NEAR (report.passages[0].startSeconds, 0.5, 0.005);
     EXPECT_NEAR (report.passages[0].endSeconds, 0.8, 0.005);
     // Each 110 Hz cycle clips once up and once down.
     EXPECT_NEAR (report.passages[0].runs, 2 * 0.3 * 110, 2);
     EXPECT_NEAR (report.passages[1].startSeconds, 1.5, 0.005);
-    EXPECT_NEAR (report.passages[2].startSeconds, 1.8, 0.001);
-    EXPECT_EQ (report.passages[2].samples, 4);
+    EXPECT_EQ (report.overFullScaleSamples, 4);
+    EXPECT_FLOAT_EQ ((float) report.overFullScalePeak, 1.3f);
 
     std::int64_t runs = 0, samples = 0;
     for (const auto& p : report.passages)
@@ -179,6 +180,19 @@ TEST (LevelWindows, FloorFromTheQuietestWindowsAndPlayingAboveIt)
     EXPECT_NEAR (*report.playingPeakDbfs, -17.0, 0.3);
     EXPECT_NEAR (report.silentSeconds, 1.0, 0.06);
 
+    // The same take recorded with an offset of 0.005 (-46 dBFS), the silence left at zero: with
+    // the offset given, the floor and the silence read as before.
+    const Signal offsetTake (1, (int) (10 * rate), [&] (int, int i)
+                             { return take.buffer.getSample (0, i) == 0.0f ? 0.0f : take.buffer.getSample (0, i) + 0.005f; });
+    LevelWindows centred (1, rate);
+    centred.setOffsets ({ 0.005 });
+    offsetTake.feed ([&] (const float* const* ch, int n, int) { centred.add (ch, 1, n); });
+    NoiseReport withOffset;
+    centred.finish (withOffset);
+    ASSERT_TRUE (withOffset.floorDbfs);
+    EXPECT_NEAR (*withOffset.floorDbfs, *report.floorDbfs, 0.1);
+    EXPECT_NEAR (withOffset.silentSeconds, report.silentSeconds, 1e-9);
+
     // All digital silence: no floor at all.
     const Signal silence (1, 48000, [] (int, int) { return 0.0f; });
     LevelWindows silent (1, 48000.0);
@@ -202,6 +216,12 @@ TEST (HumAnalysis, MeasuresTheMainsFundamentalToATenthOfAHertzAndEachHarmonic)
         { 44100.0, 49.9, -62.0, -85.0, { -20.0, -8.0, -30.0, -14.0 }, true },
         { 96000.0, 60.0, -45.0, -75.0, { -12.0, -6.0 }, true },
         { 48000.0, 60.1, -58.0, -82.0, {}, false },
+        // A weak grid or a generator, and buzz: a fundamental 30 dB under strong odd harmonics.
+        { 48000.0, 49.6, -56.0, -84.0, { -10.0, -6.0 }, true },
+        { 44100.0, 50.4, -56.0, -84.0, { -12.0, -4.0 }, true },
+        { 48000.0, 59.6, -60.0, -86.0, { -12.0, -6.0 }, false },
+        { 48000.0, 60.4, -56.0, -84.0, { -10.0, -6.0 }, true },
+        { 48000.0, 60.0, -86.0, -96.0, { -4.0, 30.0, -4.0, 28.0, -6.0, 26.0 }, true },
     };
 
     for (const auto& c : cases)
@@ -233,7 +253,9 @@ TEST (HumAnalysis, MeasuresTheMainsFundamentalToATenthOfAHertzAndEachHarmonic)
         EXPECT_NEAR (report.hum->levelDbfs, c.humDb + 10.0 * std::log10 (total), 0.3);
 
         // Every harmonic within 30 dB of the total is listed, at its level; none that is absent.
-        std::vector<std::pair<int, double>> expected { { 1, c.humDb } };
+        std::vector<std::pair<int, double>> expected;
+        if (-30.0 + 10.0 * std::log10 (total) < 0.0)
+            expected.push_back ({ 1, c.humDb });
         for (size_t k = 0; k < c.harmonicsDb.size(); ++k)
             if (c.harmonicsDb[k] > -30.0 + 10.0 * std::log10 (total))
                 expected.push_back ({ (int) k + 2, c.humDb + c.harmonicsDb[k] });
@@ -354,6 +376,7 @@ TEST (Suggestions, WithinRangeAcceptedByTheProcessCommandAndExplained)
         std::vector<int> notes; // MIDI
         const char* threshold;  // nullptr = none suggested
         const char* lowHz;
+        double humHz = 0.0;     // hum found at this frequency
     };
     const Case cases[] = {
         { "room over the floor", -60.0, -10.0, { 40, 45 }, "-50.0", "58" },
@@ -361,6 +384,10 @@ TEST (Suggestions, WithinRangeAcceptedByTheProcessCommandAndExplained)
         { "floor under the range", -95.0, -20.0, { 21 }, "-80.0", "20" }, // A0 at 27.5 Hz
         { "no playing", -60.0, std::nullopt, {}, nullptr, nullptr },
         { "digital silence", std::nullopt, std::nullopt, { 64 }, nullptr, "233" },
+        // A note read at the hum's own frequency (B1 -49 cents is 60 Hz) is not what the low cut
+        // is placed under; with nothing else it is not placed at all.
+        { "a note at the hum", -60.0, -10.0, { 35, 45 }, "-50.0", "78", 60.0 },
+        { "only the hum", -60.0, -10.0, { 35 }, "-50.0", nullptr, 60.0 },
     };
 
     VelmoraProcessor processor;
@@ -371,7 +398,14 @@ TEST (Suggestions, WithinRangeAcceptedByTheProcessCommandAndExplained)
         report.noise.floorPeakDbfs = c.floorPeak;
         report.noise.playingPeakDbfs = c.playingPeak;
         for (int midi : c.notes)
-            report.tuning.notes.push_back ({ 0.0, 1.0, midi, 0.0, 8 });
+            report.tuning.notes.push_back ({ 0.0, 1.0, midi, c.humHz > 0.0 && midi == 35 ? -49.0 : 0.0, 8 });
+        if (c.humHz > 0.0)
+        {
+            HumReport hum;
+            hum.mainsHz = 60.0;
+            hum.fundamentalHz = c.humHz;
+            report.noise.hum = hum;
+        }
         suggestSettings (report);
 
         std::map<std::string, std::string> values;

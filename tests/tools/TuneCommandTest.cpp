@@ -1,4 +1,5 @@
 #include "CliTestSupport.h"
+#include "SampledNotes.h"
 #include "TunerHarness.h"
 
 namespace
@@ -41,7 +42,11 @@ TEST (TuneCommand, ReadsARecordedNoteInAudioTime)
     EXPECT_EQ (last[3], "TRACKING");
     EXPECT_EQ (last[4], "A2");
     EXPECT_NEAR (last[1].getDoubleValue(), sharp, 0.05);
-    EXPECT_TRUE (last[5].startsWith ("+10.0") || last[5].startsWith ("+9.9")) << last[5];
+    // Cents as a plain number; a reading without a note leaves note and cents empty.
+    EXPECT_NEAR (last[5].getDoubleValue(), 10.0, 0.15) << last[5];
+    EXPECT_TRUE (last[5].containsOnly ("-0123456789.")) << last[5];
+    EXPECT_EQ (first[4], "");
+    EXPECT_EQ (first[5], "");
 
     // The same file gives the same readings every time, whatever the machine is doing.
     EXPECT_EQ (runCli ({ "tune", wav.getFile().getFullPathName(), "--csv" }).out, r.out);
@@ -58,10 +63,10 @@ TEST (TuneCommand, ReferenceShiftsTheCentsAndIsValidated)
     juce::StringArray last;
     last.addTokens (rows[rows.size() - 1], ",", "");
     EXPECT_EQ (last[4], "A4");
-    EXPECT_TRUE (last[5].startsWith ("+31.")) << last[5];
+    EXPECT_NEAR (last[5].getDoubleValue(), 31.8, 0.3) << last[5];
 
     r = runCli ({ "tune", wav.getFile().getFullPathName(), "--reference", "500" });
-    EXPECT_NE (r.exitCode, 0);
+    EXPECT_EQ (r.exitCode, velmora::cli::exitUsage);
     EXPECT_NE (r.err.find ("out of range"), std::string::npos);
 
     r = runCli ({ "tune", wav.getFile().getFullPathName() });
@@ -73,8 +78,41 @@ TEST (TuneCommand, ReferenceShiftsTheCentsAndIsValidated)
 
 namespace
 {
+// The floors every quick set must meet, per condition: no octave or twelfth errors; every steady,
+// unambiguous note read within 1 cent (its median reading) and none without a reading; string
+// changes shown within 3 cents by 0.4 s, never missed; quiet notes under hum, and notes over hum
+// and buzz, within 3 cents; interference, chords and the floor never read as notes.
+void expectAccuracyFloors (const velmora::tunerbench::HarnessResult& result, bool recorded)
+{
+    for (const auto& c : result.conditions)
+    {
+        SCOPED_TRACE (c.condition);
+        EXPECT_EQ (c.octaveErrors, 0);
+        EXPECT_EQ (c.otherErrors, 0);
+        EXPECT_EQ (c.notesUnread, 0);
+        EXPECT_EQ (c.notesWithin1, c.notes - c.notesUnread - c.notesWandering) << "notes whose median reading is off by over 1 cent";
+        EXPECT_LE (c.lateTracking, 0.02 * c.lateTicks) << "interference or the floor shown as a note 0.5 s after a note";
+        EXPECT_EQ (c.stillTrackingAfter1s, 0);
+        EXPECT_GE (c.changesShownBy04, 0.95 * c.changes);
+        EXPECT_EQ (c.changesNeverShown, 0);
+        EXPECT_EQ (c.chordBelowLowest, 0) << "a chord read below its lowest string";
+        EXPECT_GE (c.within3, 0.9 * (c.readings - c.noPitch));
+        // Synthetic strings hold their pitch from the attack on, so nearly every reading is within
+        // 1 cent; a sampled note's own pitch moves by a few cents after its attack.
+        if (! recorded && (c.condition == "clean" || c.condition == "hum50" || c.condition == "hum60" || c.condition.rfind ("change", 0) == 0))
+        {
+            EXPECT_GE (c.within1, 0.985 * (c.readings - c.noPitch));
+        }
+        if (c.condition == "alone" || c.condition == "chord")
+        {
+            EXPECT_EQ (c.afterTracking, 0);
+        }
+    }
+}
+
 // The quick part of the accuracy harness: the tuner's own synthetic material (plucked guitar and
-// bass over silence, mains hum and noise, note ends, string changes) scored against its truth.
+// bass over silence, mains hum, buzz and noise, note ends, string changes, chords) scored against
+// its truth.
 TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
 {
     clitest::ScratchFolder folder;
@@ -86,26 +124,8 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
     juce::String error;
     ASSERT_TRUE (velmora::tunerbench::runHarness (folder.dir.getChildFile ("truth.csv"), 440.0, result, error)) << error;
     SCOPED_TRACE (velmora::tunerbench::formatHarnessTable (result));
-
-    ASSERT_EQ (result.conditions.size(), 7u);
-    for (const auto& c : result.conditions)
-    {
-        SCOPED_TRACE (c.condition);
-        EXPECT_EQ (c.octaveErrors, 0);
-        EXPECT_EQ (c.afterTracking, 0) << "hum or noise read as a note after it ended";
-        EXPECT_EQ (c.stillTrackingAfter1s, 0);
-        if (c.condition == "hum50" || c.condition == "hum60")
-        {
-            EXPECT_GE (c.within3, 0.9 * c.readings);
-        }
-        // Readings with a pitch sit at the string's lowest partial, also while its upper partials
-        // ring sharp, and a new string is shown within 3 cents 0.4 s after the change.
-        if (c.condition == "clean" || c.condition == "hum50" || c.condition == "hum60")
-        {
-            EXPECT_GE (c.within1, 0.985 * (c.readings - c.noPitch));
-        }
-        EXPECT_GE (c.changesShownBy04, 0.95 * c.changes);
-    }
+    ASSERT_EQ (result.conditions.size(), 14u);
+    expectAccuracyFloors (result, false);
 
     // A truth file that names a missing file is an error, not an empty table.
     const auto truth = folder.dir.getChildFile ("broken.csv");
@@ -113,5 +133,30 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
     r = runCli ({ "tune", "--truth", truth.getFullPathName() });
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_NE (r.err.find ("missing.wav"), std::string::npos) << r.err;
+}
+
+// The quick recorded set: sampled guitars and basses of two independent sets (fluidsynth with
+// TimGM6mb, timidity with freepats) in the situations synthetic strings missed, scored against
+// each note's measured first partial.
+TEST (TunerHarness, QuickRecordedMaterialMeetsTheAccuracyFloor)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "the sampled instruments are rendered by fluidsynth and timidity, which the Linux run uses";
+#endif
+    for (auto set : { velmora::tunerbench::SampleSet::timgm, velmora::tunerbench::SampleSet::freepats })
+        if (! velmora::tunerbench::sampleSetAvailable (set))
+            GTEST_SKIP() << velmora::tunerbench::sampleSetName (set) << " is not installed (scripts/install-deps.sh test installs it)";
+
+    clitest::ScratchFolder folder;
+    auto r = runCli ({ "tune", "--make-material", folder.dir.getFullPathName(), "--quick", "--recorded" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+
+    velmora::tunerbench::HarnessResult result;
+    juce::String error;
+    ASSERT_TRUE (velmora::tunerbench::runHarness (folder.dir.getChildFile ("truth.csv"), 440.0, result, error)) << error;
+    SCOPED_TRACE (velmora::tunerbench::formatHarnessTable (result));
+    ASSERT_EQ (result.conditions.size(), 6u);
+    EXPECT_GE (result.total.notes, 30);
+    expectAccuracyFloors (result, true);
 }
 } // namespace

@@ -303,4 +303,75 @@ TEST (PitchDetector, NoiseHasNoPitch)
         }
     }
 }
+
+// Tones whose partials decay at their own rates (k = 1, 2, ...), as a recorded string's do.
+std::vector<float> decayingTone (double f, double rate, const std::vector<double>& amplitudes, double start = 0.0)
+{
+    std::vector<float> x (4096, 0.0f);
+    for (size_t k = 0; k < amplitudes.size(); ++k)
+        if ((double) (k + 1) * f < 0.45 * rate)
+            for (size_t i = 0; i < x.size(); ++i)
+            {
+                const double t = start + (double) i / rate;
+                x[i] += (float) (amplitudes[k] * std::exp (-t * (0.5 + 0.2 * (double) k))
+                                 * std::sin (tones::twoPi * (double) (k + 1) * f * t + 0.9 * (double) k));
+            }
+    return x;
+}
+
+// The spectra recorded guitars and basses show: the third partial strongest on the high E
+// string's upper frets, the fundamental 25 to 30 dB under the second on low wound strings. Each is
+// read at its own fundamental: not refused as a tone above the range, not an octave up.
+TEST (PitchDetector, RecordedStringSpectraReadAtTheirFundamental)
+{
+    struct Case
+    {
+        const char* what;
+        int lowest, highest; // MIDI notes
+        std::vector<double> amplitudes;
+    };
+    const Case cases[] = {
+        { "third partial strongest, C#5 to E5", 73, 76, { 0.3, 0.4, 1.0, 0.3, 0.2, 0.1 } },
+        { "third partial strongest, A4 to E5", 69, 76, { 0.2, 0.3, 1.0, 0.2, 0.3 } },
+        { "fundamental 25 dB under the second, E2 to G2", 40, 43, { 0.056, 1.0, 0.5, 0.4, 0.3, 0.2, 0.1 } },
+        { "fundamental 28 dB under the second, E1 to F#2", 28, 42, { 0.04, 1.0, 0.7, 0.3, 0.2, 0.1 } },
+        { "fundamental 30 dB under the second, G#3", 56, 56, { 0.032, 1.0, 0.3, 0.2, 0.1 } },
+    };
+    for (double rate : captureRates)
+        for (const auto& c : cases)
+            for (int midi = c.lowest; midi <= c.highest; ++midi)
+            {
+                SCOPED_TRACE (testing::Message() << c.what << ", note " << midi << ", " << rate << " Hz");
+                const double f = 440.0 * std::pow (2.0, (midi - 69) / 12.0);
+                const auto r = detect (decayingTone (f, rate, c.amplitudes, 0.3), rate);
+                ASSERT_GT (r.frequency, 0.0);
+                EXPECT_NEAR (tones::centsBetween (r.frequency, f), 0.0, 3.0);
+            }
+}
+
+// A strummed E major chord is nearly periodic at E1, an octave under its lowest string, with
+// nothing there: it has no single pitch, and is never read below the lowest string.
+TEST (PitchDetector, AStrummedChordIsNeverReadBelowItsLowestString)
+{
+    const int strings[] = { 40, 47, 52, 56, 59, 64 };
+    for (double rate : captureRates)
+        for (double cents : { -8.0, 0.0, 5.0 })
+            for (double start : { 0.1, 0.6, 1.2 })
+            {
+                SCOPED_TRACE (testing::Message() << rate << " Hz, tuned " << cents << " cents, " << start << " s in");
+                std::vector<float> chord (4096, 0.0f);
+                for (int s : strings)
+                {
+                    const double f = 440.0 * std::pow (2.0, (s + cents / 100.0 - 69) / 12.0);
+                    const auto string = decayingTone (f, rate, { 0.6, 1.0, 0.5, 0.4, 0.3, 0.2 }, start);
+                    for (size_t i = 0; i < chord.size(); ++i)
+                        chord[i] += 0.15f * string[i];
+                }
+                const auto r = detect (chord, rate);
+                if (r.frequency > 0.0)
+                {
+                    EXPECT_GT (tones::centsBetween (r.frequency, 440.0 * std::pow (2.0, (40 + cents / 100.0 - 69) / 12.0)), -50.0);
+                }
+            }
+}
 } // namespace

@@ -83,6 +83,11 @@ TEST (TunerDisplay, EachTickFollowsTheLatestReading)
         { "infinite frequency", holding, { inf, 0.95, t }, 440.0, 10.0, held },
         { "NaN confidence", holding, { 440.0, nan, t }, 440.0, 10.0, held },
         { "nothing analysed since the reset", holding, { 0.0, 0.0, 0.0 }, 440.0, 10.0, held },
+        { "NaN reference", holding, { 440.0, 0.95, t }, nan, 10.0, held },
+        { "infinite reference", holding, { 440.0, 0.95, t }, inf, 10.0, held },
+        { "reference 0", holding, { 440.0, 0.95, t }, 0.0, 10.0, held },
+        { "negative reference", holding, { 440.0, 0.95, t }, -440.0, 10.0, held },
+        { "a note too far out to number", holding, { 1.0e300, 0.95, t }, 1.0e-300, 10.0, held },
     };
 
     for (const auto& c : cases)

@@ -120,7 +120,7 @@ TEST (TunerCapture, TheCaptureRateFollowsEveryPrepare)
         SCOPED_TRACE (c.hostRate);
         t.prepare (c.hostRate);
         EXPECT_EQ (t.processor->tunerCapture.getSampleRate(), c.captureRate);
-        EXPECT_EQ (t.processor->tunerWorker.timestamp.load(), 0.0);
+        EXPECT_EQ (t.processor->tunerWorker.latestReading().timestampMs, 0.0);
 
         t.play (0.6, c.hostRate, tone110);
         ASSERT_FALSE (t.readings.empty());
@@ -193,7 +193,7 @@ TEST (TunerThread, ATonePlayedThroughProcessBlockIsPublishedWithinOneCent)
     feeder.play (1.5, 48000.0, tone110);
 
     auto& worker = p.tunerWorker;
-    ASSERT_TRUE (pollUntil ([&] { return p.tunerCapture.getNumReady() == 0 && worker.timestamp.load() > 0.0; }));
+    ASSERT_TRUE (pollUntil ([&] { return p.tunerCapture.getNumReady() == 0 && worker.latestReading().timestampMs > 0.0; }));
     const auto reading = worker.latestReading();
     EXPECT_NEAR (tones::centsBetween (reading.frequency, 110.0), 0.0, 1.0);
     EXPECT_GT (reading.confidence, 0.88);
@@ -208,15 +208,15 @@ TEST (TunerThread, ReleaseResourcesClearsTheResultsUntilTheNextPrepare)
     auto& worker = p.tunerWorker;
 
     feeder.play (0.5, 48000.0, tone110);
-    ASSERT_TRUE (pollUntil ([&] { return worker.frequency.load() > 0.0f; }));
+    ASSERT_TRUE (pollUntil ([&] { return worker.latestReading().frequency > 0.0f; }));
 
     p.releaseResources();
     EXPECT_FALSE (worker.isThreadRunning());
     const auto expectCleared = [&]
     {
-        EXPECT_EQ (worker.frequency.load(), 0.0f);
-        EXPECT_EQ (worker.confidence.load(), 0.0f);
-        EXPECT_EQ (worker.timestamp.load(), 0.0);
+        EXPECT_EQ (worker.latestReading().frequency, 0.0f);
+        EXPECT_EQ (worker.latestReading().confidence, 0.0f);
+        EXPECT_EQ (worker.latestReading().timestampMs, 0.0);
     };
     expectCleared();
 
@@ -225,8 +225,8 @@ TEST (TunerThread, ReleaseResourcesClearsTheResultsUntilTheNextPrepare)
 
     p.prepareToPlay (48000.0, blockSize);
     feeder.play (0.5, 48000.0, tone110);
-    ASSERT_TRUE (pollUntil ([&] { return worker.timestamp.load() > 0.0; }));
-    EXPECT_TRUE (pollUntil ([&] { return std::abs (worker.frequency.load() - 110.0f) < 0.1f; }));
+    ASSERT_TRUE (pollUntil ([&] { return worker.latestReading().timestampMs > 0.0; }));
+    EXPECT_TRUE (pollUntil ([&] { return std::abs (worker.latestReading().frequency - 110.0f) < 0.1f; }));
 }
 
 // Thirty closed tuners must not mean thirty threads polling: closed, the thread sleeps on its
@@ -241,11 +241,11 @@ TEST (TunerThread, SleepsWhileClosedAndWakesWhenOpened)
     feeder.play (0.5, 48000.0, tone110);
     juce::Thread::sleep (300);
     EXPECT_LE (worker.getWakeCount(), 2) << "woke while closed";
-    EXPECT_EQ (worker.timestamp.load(), 0.0);
+    EXPECT_EQ (worker.latestReading().timestampMs, 0.0);
 
     p.setTunerOpen (true);
     feeder.play (0.5, 48000.0, tone110);
-    EXPECT_TRUE (pollUntil ([&] { return std::abs (worker.frequency.load() - 110.0f) < 0.1f; }));
+    EXPECT_TRUE (pollUntil ([&] { return std::abs (worker.latestReading().frequency - 110.0f) < 0.1f; }));
 
     p.setTunerOpen (false);
     juce::Thread::sleep (50);
@@ -262,7 +262,7 @@ TEST (TunerThread, DestroyingTheProcessorStopsTheRunningThreadWithinItsTimeout)
     p->setTunerOpen (true);
     Feeder feeder { *p };
     feeder.play (0.5, 48000.0, tone110);
-    ASSERT_TRUE (pollUntil ([&] { return p->tunerWorker.timestamp.load() > 0.0; }));
+    ASSERT_TRUE (pollUntil ([&] { return p->tunerWorker.latestReading().timestampMs > 0.0; }));
     ASSERT_TRUE (p->tunerWorker.isThreadRunning());
 
     // A loop that ignored the exit request would hold the destructor for the full 2000 ms.

@@ -202,6 +202,123 @@ TEST (TunerTracker, MainsHumIsNeverReadAsANoteAndDoesNotHideOne)
     }
 }
 
+// Mains interference wherever a weak grid or a generator puts it, and buzz (a fundamental 30 dB
+// under strong odd harmonics), alone or after a note: never a note.
+TEST (TunerTracker, MainsInterferenceOffFiftyOrSixtyAndBuzzAreNeverNotes)
+{
+    struct Case
+    {
+        double humHz;
+        bool buzz, note;
+    };
+    const Case cases[] = { { 49.6, false, false }, { 50.4, false, true }, { 59.6, false, true }, { 60.4, false, false },
+                           { 49.7, false, false }, { 49.1, false, false }, { 60.9, false, true }, { 60.0, true, false },
+                           { 50.0, true, true }, { 59.7, true, false } };
+    constexpr double rate = 12000.0;
+    unsigned seed = 21;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.humHz << " Hz " << (c.buzz ? "buzz" : "hum") << (c.note ? " after a note" : " alone"));
+        std::mt19937 rng (seed++);
+        std::normal_distribution<double> noise (0.0, 1.0e-5);
+        const double buzzProfile[] = { 0.03, 0.02, 1.0, 0.02, 0.8, 0.02, 0.6, 0.01, 0.45, 0.01, 0.35 };
+        const double humProfile[] = { 1.0, 0.3, 0.5, 0.1, 0.2 };
+        std::vector<float> x ((size_t) (7.0 * rate));
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate;
+            double v = noise (rng);
+            const double wander = 0.01 * std::sin (tones::twoPi * 0.1 * t);
+            for (size_t h = 0; h < (c.buzz ? std::size (buzzProfile) : std::size (humProfile)); ++h)
+                v += 0.003 * (c.buzz ? buzzProfile[h] : humProfile[h]) * std::sin (tones::twoPi * (c.humHz + wander) * (double) (h + 1) * t + (double) h);
+            if (c.note && t < 2.0)
+                for (int k = 1; k <= 5; ++k)
+                    v += 0.2 / k * std::exp (-t * (0.8 + 0.3 * k)) * std::sin (tones::twoPi * 146.83 * k * t + k);
+            x[i] = (float) v;
+        }
+        int judged = 0;
+        for (const auto& r : readAll (x))
+            if (r.seconds - TunerTracker::windowSize / rate > (c.note ? 2.5 : 0.0))
+            {
+                ++judged;
+                EXPECT_EQ (r.frequency, 0.0f) << "read " << r.frequency << " Hz at " << r.seconds << " s";
+            }
+        EXPECT_GT (judged, 40);
+    }
+}
+
+// Bass notes next to the mains frequency, held steady by a sustainer over hum: read as themselves
+// to the end, never learned as the hum.
+TEST (TunerTracker, SteadyBassNotesNearTheMainsAreNotTakenForHum)
+{
+    struct Case
+    {
+        int midi;
+        double cents, humHz;
+    };
+    const Case cases[] = { { 31, 30.0, 50.0 }, { 31, -20.0, 50.0 }, { 32, -30.0, 50.0 }, { 34, 25.0, 60.0 }, { 35, -25.0, 60.0 } };
+    constexpr double rate = 12000.0;
+    for (const auto& c : cases)
+    {
+        const double f = 440.0 * std::pow (2.0, (c.midi + c.cents / 100.0 - 69.0) / 12.0);
+        SCOPED_TRACE (testing::Message() << f << " Hz over " << c.humHz << " Hz hum");
+        std::vector<float> x ((size_t) (8.0 * rate));
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate;
+            double v = 0.002 * (std::sin (tones::twoPi * c.humHz * t) + 0.4 * std::sin (tones::twoPi * 3.0 * c.humHz * t + 1.0));
+            if (t > 1.5)
+                for (int k = 1; k <= 6; ++k)
+                    v += 0.15 / k * std::min (1.0, (t - 1.5) / 0.003) * std::sin (tones::twoPi * f * k * (t - 1.5) + 0.5 * k);
+            x[i] = (float) v;
+        }
+        int during = 0, right = 0;
+        for (const auto& r : readAll (x))
+            if (r.seconds - TunerTracker::windowSize / rate > 1.6)
+            {
+                ++during;
+                right += std::abs (tones::centsBetween (r.frequency, f)) < 3.0;
+            }
+        EXPECT_GT (during, 60);
+        EXPECT_EQ (right, during);
+    }
+}
+
+// Quiet notes (peaks at -40 dBFS) with hum 30 dB under them and no silence before them, so the hum
+// could not be learned first: read as themselves, never as the hum or a multiple of its period.
+TEST (TunerTracker, QuietNotesOverHumWithNoLeadInAreReadAsThemselves)
+{
+    struct Case
+    {
+        double noteHz, humHz;
+    };
+    const Case cases[] = { { 329.63, 50.0 }, { 783.99, 60.0 }, { 1318.5, 50.0 }, { 440.0, 60.0 }, { 164.81, 50.0 } };
+    constexpr double rate = 12000.0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.noteHz << " Hz over " << c.humHz << " Hz hum");
+        std::vector<float> x ((size_t) (3.0 * rate));
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate;
+            double v = 0.01 * 0.0316 * (std::sin (tones::twoPi * c.humHz * t) + 0.5 * std::sin (tones::twoPi * 3.0 * c.humHz * t + 1.0));
+            for (int k = 1; k <= 4; ++k)
+                if (k * c.noteHz < 0.45 * rate)
+                    v += 0.01 * 0.5 / k * std::exp (-t * (0.6 + 0.2 * k)) * std::sin (tones::twoPi * c.noteHz * k * t + k);
+            x[i] = (float) v;
+        }
+        int readings = 0, right = 0;
+        for (const auto& r : readAll (x))
+            if (r.frequency > 0.0f)
+            {
+                ++readings;
+                right += std::abs (tones::centsBetween (r.frequency, c.noteHz)) < 3.0;
+            }
+        EXPECT_GT (readings, 20);
+        EXPECT_EQ (right, readings);
+    }
+}
+
 // A note near a harmonic of the hum (three times the mains frequency) that dies away under it:
 // its tail must not teach the hum model a wrong frequency, whose residue would read as a note at
 // the mains frequency, a twelfth below the note.
@@ -247,6 +364,57 @@ TEST (TunerTracker, TheNoiseFloorAfterANoteIsNotANote)
             EXPECT_EQ (r.frequency, 0.0f) << r.seconds;
         }
     EXPECT_GT (after, 40);
+}
+
+// String after string with sustains held steady (a compressor, a sustainer, a sampled note's
+// loop), the old string muted as the new one is plucked at the same level: the new note is read
+// within 0.4 s, with or without quiet before the first one.
+TEST (TunerTracker, ANewStringIsReadAfterASteadyOne)
+{
+    struct Case
+    {
+        double fromHz, toHz, leadIn;
+    };
+    const Case cases[] = { { 82.41, 110.0, 0.0 }, { 82.41, 110.0, 0.6 }, { 55.0, 73.42, 0.0 }, { 110.0, 82.41, 0.0 },
+                           { 196.0, 246.94, 0.3 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.fromHz << " Hz then " << c.toHz << " Hz after " << c.leadIn << " s");
+        constexpr double rate = 12000.0;
+        const double change = c.leadIn + 1.5, end = change + 2.0;
+        std::mt19937 rng (3);
+        std::normal_distribution<double> noise (0.0, 1.0e-5);
+        std::vector<float> x ((size_t) (end * rate));
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate;
+            double v = noise (rng);
+            const bool first = t >= c.leadIn && t < change;
+            const double f = first ? c.fromHz : c.toHz, u = t - (first ? c.leadIn : change);
+            if (t >= c.leadIn)
+                for (int k = 1; k <= 8; ++k)
+                    v += 0.2 / k * std::min (1.0, u / 0.003) * std::sin (tones::twoPi * f * k * u + 0.7 * k);
+            x[i] = (float) v;
+        }
+
+        bool shownBy04 = false;
+        int after = 0, right = 0;
+        for (const auto& r : readAll (x))
+        {
+            if (r.seconds <= change || r.seconds > change + 0.4)
+                continue;
+            const bool isRight = std::abs (tones::centsBetween (r.frequency, c.toHz)) < 3.0;
+            shownBy04 = shownBy04 || isRight;
+        }
+        for (const auto& r : readAll (x))
+            if (r.seconds - TunerTracker::windowSize / rate > change + 0.05)
+            {
+                ++after;
+                right += std::abs (tones::centsBetween (r.frequency, c.toHz)) < 1.0;
+            }
+        EXPECT_TRUE (shownBy04);
+        EXPECT_EQ (right, after);
+    }
 }
 
 TEST (TunerTracker, ResetStartsAgainWithAnEmptyWindow)

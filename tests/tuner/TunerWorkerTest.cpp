@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <iterator>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -62,23 +64,49 @@ TEST (TunerWorker, PublishesTheTrackersReadingsOfWhatTheCaptureHeldStampedByItsC
 
         expected.feed (values.data(), drainedByTest.read (values.data(), (int) values.size()));
         const bool due = expected.step();
-        const double before = worker.timestamp.load();
+        const double before = worker.latestReading().timestampMs;
         clockMs += 10.0;
 
         ASSERT_EQ (worker.runAnalysisStep(), due) << "pass " << pass;
         EXPECT_EQ (drainedByWorker.getNumReady(), 0);
         if (! due)
         {
-            EXPECT_EQ (worker.timestamp.load(), before);
+            EXPECT_EQ (worker.latestReading().timestampMs, before);
             continue;
         }
 
         ++readings;
-        EXPECT_EQ (worker.frequency.load(), (float) expected.latest().frequency);
-        EXPECT_EQ (worker.confidence.load(), (float) expected.latest().confidence);
-        EXPECT_EQ (worker.timestamp.load(), clockMs);
+        EXPECT_EQ (worker.latestReading().frequency, (float) expected.latest().frequency);
+        EXPECT_EQ (worker.latestReading().confidence, (float) expected.latest().confidence);
+        EXPECT_EQ (worker.latestReading().timestampMs, clockMs);
     }
     EXPECT_GT (readings, 10);
-    EXPECT_GT (worker.frequency.load(), 100.0f);
+    EXPECT_GT (worker.latestReading().frequency, 100.0f);
 }
 } // namespace
+
+// A reader on another thread gets each reading whole: never the frequency of one with the
+// confidence or time stamp of another. Each reading's three values here are the same number.
+TEST (TunerWorker, AReadingIsReadWholeWhileTheNextIsPublished)
+{
+    TunerCapture capture;
+    TunerWorker worker (capture);
+
+    std::atomic<bool> done { false };
+    std::thread publisher ([&]
+    {
+        for (int k = 1; k <= 2000000 && ! done.load(); ++k)
+            worker.publishReading ({ (double) k, (double) -k, (double) k });
+        done.store (true);
+    });
+
+    long long reads = 0, mixed = 0;
+    while (! done.load())
+    {
+        const auto r = worker.latestReading();
+        ++reads;
+        mixed += r.timestampMs != r.frequency || r.confidence != -r.frequency ? 1 : 0;
+    }
+    publisher.join();
+    EXPECT_EQ (mixed, 0) << "of " << reads << " readings";
+}

@@ -33,9 +33,7 @@ void showTuning (VelmoraProcessor& p, VelmoraEditor& editor)
     constexpr double nowMs = 60000.0;
     auto& worker = p.tunerWorker;
     worker.setClock ([] { return nowMs; });
-    worker.frequency.store ((float) (110.0 * std::pow (2.0, 3.4 / 1200.0)));
-    worker.confidence.store (0.97f);
-    worker.timestamp.store (nowMs - 20.0);
+    worker.publishReading ({ (float) (110.0 * std::pow (2.0, 3.4 / 1200.0)), 0.97f, nowMs - 20.0 });
 
     editor.setTunerOpen (true);
     for (int tick = 0; tick < 40; ++tick)

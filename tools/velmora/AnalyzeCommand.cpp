@@ -1,7 +1,12 @@
 #include "AudioFiles.h"
+#include "Batch.h"
+#include "FileChecks.h"
+#include "Interruption.h"
+#include "Options.h"
 #include "Commands.h"
 #include "ParameterArguments.h"
 #include "Progress.h"
+#include "analysis/JsonText.h"
 #include "analysis/ReportWriters.h"
 #include "analysis/SyntheticTake.h"
 #include "analysis/TakeAnalyser.h"
@@ -12,8 +17,18 @@
 
 namespace velmora::cli
 {
+namespace
+{
+const char* const command = "analyze";
+const char* const analyzeUsage =
+    "Usage: velmora analyze IN [options]\n"
+    "       velmora analyze IN... [--json | --json-lines] [--jobs N] [--reference HZ]\n"
+    "       velmora analyze --make-example OUT.wav\n";
+} // namespace
+
 const char* const analyzeHelp =
     "Usage: velmora analyze IN [options]\n"
+    "       velmora analyze IN... [--json | --json-lines] [--jobs N] [--reference HZ]\n"
     "       velmora analyze --make-example OUT.wav\n"
     "\n"
     "Reports on a DI take (WAV, AIFF or FLAC, mono or stereo) before amp simulation or re-amping:\n"
@@ -26,94 +41,45 @@ const char* const analyzeHelp =
     "\n"
     "Options:\n"
     "  --png FILE          draw the tuning (cents against time, one mark per note) into a PNG\n"
-    "  --json              print the whole report as JSON instead of text\n"
+    "  --json              print the whole report as JSON instead of text (many files: one line each)\n"
+    "  --json-lines        one line of JSON per file, also for one file (for job runners)\n"
+    "  --jobs N            files analysed at once (default: the number of cores)\n"
     "  --save-preset FILE  save the suggested settings (over the defaults) as a .velmora preset\n"
     "  --reference HZ      A4 reference for the tuning, 400 to 480 (default 440)\n"
     "  --make-example OUT  write a synthetic 40 s take whose answers are known (a clipped note, 50 Hz\n"
     "                      hum over a -80 dBFS floor, strings detuned by their own amounts, a slow drift)\n"
-    "  --help              show this help\n";
+    "  --help              show this help\n"
+    "\n"
+    "With many files, prints one table of the takes (or one JSON line per file); a file that fails\n"
+    "is named with its reason and the others go on.\n"
+    "Exit status: 0 success, 1 a file failed, 2 a usage error, 130/143 interrupted.\n";
 
 namespace
 {
-struct AnalyzeOptions
+enum class Output
 {
-    juce::File input, png, preset, example;
-    juce::String referenceText;
-    bool json = false;
+    text,      // the report for people
+    json,      // the whole report as one JSON document
+    jsonLines, // one line of JSON per file
+    table      // one row per file
 };
 
-std::optional<int> parseOptions (const juce::StringArray& args, AnalyzeOptions& options, Console& console)
+struct AnalyzeSettings
 {
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    juce::StringArray positional;
-    for (int i = 0; i < args.size(); ++i)
-    {
-        const auto& a = args[i];
-        if (a == "--help" || a == "-h")
-        {
-            console.out << analyzeHelp;
-            return exitOk;
-        }
-        if (a == "--json")
-        {
-            options.json = true;
-            continue;
-        }
-        if (a == "--png" || a == "--save-preset" || a == "--reference" || a == "--make-example")
-        {
-            if (i + 1 >= args.size())
-            {
-                console.err << "velmora analyze: " << a << " needs a value\n";
-                return exitUsage;
-            }
-            const auto& value = args[++i];
-            if (a == "--png")
-                options.png = cwd.getChildFile (value);
-            else if (a == "--save-preset")
-                options.preset = cwd.getChildFile (value);
-            else if (a == "--make-example")
-                options.example = cwd.getChildFile (value);
-            else
-                options.referenceText = value;
-            continue;
-        }
-        if (a.startsWith ("-") && a.length() > 1)
-        {
-            console.err << "velmora analyze: unknown option " << a << " (see: velmora analyze --help)\n";
-            return exitUsage;
-        }
-        positional.add (a);
-    }
-
-    if (options.example != juce::File())
-    {
-        if (positional.size() + args.size() != 2)
-        {
-            console.err << "velmora analyze: --make-example takes no input file and no other option\n";
-            return exitUsage;
-        }
-        return std::nullopt;
-    }
-    if (positional.size() != 1)
-    {
-        console.err << "velmora analyze: expected one input file (see: velmora analyze --help)\n";
-        return exitUsage;
-    }
-    options.input = cwd.getChildFile (positional[0]);
-    return std::nullopt;
-}
+    juce::File png, preset;
+    double reference = 440.0;
+    Output output = Output::text;
+};
 
 // Whether a file can be written there, checked before an analysis that may take minutes.
 bool checkTarget (const juce::File& target, const juce::File& input, const char* extension, const char* what, juce::String& error)
 {
     if (! target.hasFileExtension (extension))
         error = juce::String ("the ") + what + " must be a " + extension + " file: " + target.getFileName();
-    else if (target == input)
+    else if (isSameFile (target, input))
         error = juce::String ("IN and the ") + what + " are the same file; choose another";
-    else if (target.isDirectory())
-        error = "cannot write " + target.getFullPathName() + ": it is a folder";
-    else if (! target.getParentDirectory().isDirectory())
-        error = "cannot write " + target.getFullPathName() + ": the folder does not exist";
+    else
+        checkWritableTarget (target, error);
     return error.isEmpty();
 }
 
@@ -135,82 +101,170 @@ bool savePreset (const analysis::TakeReport& report, const juce::File& target, j
     }
     return true;
 }
+
+// One take: its report in the chosen form on console.out, or its failure.
+int analyseFile (const AnalyzeSettings& settings, const juce::File& input, Console& console, std::atomic<double>* fraction)
+{
+    analysis::TakeReport report;
+    report.fileName = input.getFileName().toStdString();
+    report.path = input.getFullPathName().toStdString();
+
+    const auto fail = [&] (const juce::String& message)
+    {
+        if (settings.output == Output::jsonLines)
+            console.out << analysis::formatFailureJsonLine (report, message.toStdString());
+        return fileFailure (console, command, message);
+    };
+
+    juce::String error, warning;
+    if (settings.png != juce::File() && ! checkTarget (settings.png, input, ".png", "plot", error))
+        return fail (error);
+    if (settings.preset != juce::File() && ! checkTarget (settings.preset, input, presetFileExtension, "preset", error))
+        return fail (error);
+
+    const auto reader = openAudioFile (input, error, &warning);
+    if (reader == nullptr)
+        return fail (error);
+    if (warning.isNotEmpty())
+        warn (console, command, warning);
+
+    {
+        const auto total = reader->lengthInSamples;
+        Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * reader->sampleRate), "analysing");
+        const auto onProgress = [&] (juce::int64 done)
+        {
+            progress.update (done, total);
+            if (fraction != nullptr && total > 0)
+                *fraction = (double) done / (double) total;
+        };
+        if (! analysis::analyseTake (*reader, settings.reference, report, error, onProgress, [] { return interruptRequested(); }))
+            return interruptRequested() ? interruptExitCode() : fail (error);
+    }
+
+    if (settings.png != juce::File() && ! analysis::writeTuningPlot (report, settings.png, error))
+        return fail (error);
+    if (settings.preset != juce::File() && ! savePreset (report, settings.preset, error))
+        return fail (error);
+
+    switch (settings.output)
+    {
+        case Output::json: console.out << analysis::formatReportJson (report, false); break;
+        case Output::jsonLines: console.out << analysis::formatReportJson (report, true); break;
+        case Output::table: console.out << analysis::formatTableRow (report); break;
+        case Output::text:
+            console.out << analysis::formatReportText (report);
+            if (settings.png != juce::File())
+                console.out << "\nwrote the tuning plot " << settings.png.getFullPathName() << "\n";
+            if (settings.preset != juce::File())
+                console.out << (settings.png != juce::File() ? "" : "\n") << "wrote the preset " << settings.preset.getFullPathName() << "\n";
+            break;
+    }
+    return exitOk;
+}
+
+int analyseMany (const AnalyzeSettings& settings, const juce::Array<juce::File>& inputs, int jobs, Console& console)
+{
+    if (settings.output == Output::table)
+        console.out << analysis::formatTableHeader();
+
+    std::vector<juce::String> failures;
+    const int failed = runBatch (
+        inputs.size(), jobs, [&] (int i, Console& own, std::atomic<double>& fraction) { return analyseFile (settings, inputs[i], own, &fraction); },
+        [&] (int i, const JobResult& result)
+        {
+            console.out << result.out << std::flush;
+            console.err << result.err;
+            if (result.exitCode != exitOk && ! interruptRequested())
+                failures.push_back (inputs[i].getFullPathName() + ": "
+                                    + juce::String (result.err).trim().fromLastOccurrenceOf ("\n", false, false)
+                                          .fromFirstOccurrenceOf ("velmora analyze: ", false, false));
+        },
+        console, "analysing");
+
+    if (interruptRequested())
+        return interruptExitCode();
+    console.err << "analysed " << (inputs.size() - failed) << " of " << inputs.size() << " files"
+                << (failed > 0 ? "; " + juce::String (failed) + " failed:" : juce::String()) << "\n";
+    for (const auto& f : failures)
+        console.err << "  " << f << "\n";
+    return failed > 0 ? exitFailure : exitOk;
+}
 } // namespace
 
 int runAnalyzeCommand (const juce::StringArray& args, Console& console)
 {
-    AnalyzeOptions options;
-    if (auto stop = parseOptions (args, options, console))
-        return *stop;
-
-    const auto fail = [&console] (const juce::String& message)
-    {
-        console.err << "velmora analyze: " << message << "\n";
-        return exitFailure;
-    };
-
+    ParsedOptions options;
     juce::String error;
-    if (options.example != juce::File())
+    if (! parseOptions (args,
+                        { { "--png", true }, { "--save-preset", true }, { "--reference", true }, { "--make-example", true },
+                          { "--json" }, { "--json-lines" }, { "--jobs", true } },
+                        options, error))
+        return usageError (console, command, error, analyzeUsage);
+    if (options.help)
     {
-        if (! analysis::writeSyntheticTake (analysis::exampleRecipe(), options.example, error))
-            return fail (error);
-        console.out << "wrote " << options.example.getFullPathName() << "\n";
+        console.out << analyzeHelp;
         return exitOk;
     }
 
-    if (options.png != juce::File() && ! checkTarget (options.png, options.input, ".png", "plot", error))
-        return fail (error);
-    if (options.preset != juce::File())
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    if (options.has ("--make-example"))
     {
-        if (! checkTarget (options.preset, options.input, presetFileExtension, "preset", error))
-            return fail (error);
-        const auto name = options.preset.getFileNameWithoutExtension();
-        if (validatePresetName (name) != name)
-            return fail ("\"" + name + "\" is not a valid preset name");
-    }
-    if (options.png != juce::File() && options.png == options.preset)
-        return fail ("the plot and the preset are the same file");
-
-    double reference = 440.0;
-    if (options.referenceText.isNotEmpty())
-    {
-        VelmoraProcessor probe;
-        auto assignment = parseAssignment (probe, "reference=" + options.referenceText, error);
-        if (! assignment)
-            return fail (error);
-        apply (probe, *assignment);
-        reference = probe.getRawValue (velmora::Param::reference);
-    }
-
-    const auto reader = openAudioFile (options.input, error);
-    if (reader == nullptr)
-        return fail (error);
-
-    analysis::TakeReport report;
-    report.fileName = options.input.getFileName().toStdString();
-    {
-        const auto total = reader->lengthInSamples;
-        Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * reader->sampleRate), "analysing");
-        if (! analysis::analyseTake (*reader, reference, report, error, [&] (juce::int64 done) { progress.update (done, total); }))
-            return fail (error);
-    }
-
-    if (options.png != juce::File() && ! analysis::writeTuningPlot (report, options.png, error))
-        return fail (error);
-    if (options.preset != juce::File() && ! savePreset (report, options.preset, error))
-        return fail (error);
-
-    if (options.json)
-    {
-        console.out << analysis::formatReportJson (report);
+        if (! options.positional.isEmpty() || options.values.size() != 1)
+            return usageError (console, command, "--make-example takes no input file and no other option", analyzeUsage);
+        const auto example = cwd.getChildFile (options.value ("--make-example"));
+        if (! analysis::writeSyntheticTake (analysis::exampleRecipe(), example, error))
+            return fileFailure (console, command, error);
+        console.out << "wrote " << example.getFullPathName() << "\n";
         return exitOk;
     }
 
-    console.out << analysis::formatReportText (report);
-    if (options.png != juce::File())
-        console.out << "\nwrote the tuning plot " << options.png.getFullPathName() << "\n";
-    if (options.preset != juce::File())
-        console.out << (options.png != juce::File() ? "" : "\n") << "wrote the preset " << options.preset.getFullPathName() << "\n";
-    return exitOk;
+    AnalyzeSettings settings;
+    if (options.has ("--reference"))
+    {
+        const auto reference = parseReference (options.value ("--reference"), error);
+        if (! reference)
+            return usageError (console, command, error, analyzeUsage);
+        settings.reference = *reference;
+    }
+    int jobs = defaultWorkerCount();
+    if (options.has ("--jobs"))
+    {
+        const auto value = options.value ("--jobs");
+        jobs = value.getIntValue();
+        if (value.isEmpty() || ! value.containsOnly ("0123456789") || jobs < 1 || jobs > 256)
+            return usageError (console, command, "--jobs must be a whole number from 1 to 256", analyzeUsage);
+    }
+    if (options.has ("--json") && options.has ("--json-lines"))
+        return usageError (console, command, "choose --json or --json-lines", analyzeUsage);
+
+    juce::Array<juce::File> inputs;
+    for (const auto& p : options.positional)
+        inputs.add (cwd.getChildFile (p));
+    if (inputs.isEmpty())
+        return usageError (console, command, "expected one or more input files", analyzeUsage);
+
+    const bool many = inputs.size() > 1;
+    if (many && (options.has ("--png") || options.has ("--save-preset")))
+        return usageError (console, command, "--png and --save-preset take one input file", analyzeUsage);
+    settings.output = options.has ("--json-lines") || (many && options.has ("--json")) ? Output::jsonLines
+                      : options.has ("--json")                                        ? Output::json
+                      : many                                                          ? Output::table
+                                                                                      : Output::text;
+
+    if (options.has ("--png"))
+        settings.png = cwd.getChildFile (options.value ("--png"));
+    if (options.has ("--save-preset"))
+    {
+        settings.preset = cwd.getChildFile (options.value ("--save-preset"));
+        const auto name = settings.preset.getFileNameWithoutExtension();
+        if (settings.preset.hasFileExtension (presetFileExtension) && validatePresetName (name) != name)
+            return fileFailure (console, command, "\"" + name + "\" is not a valid preset name");
+    }
+    if (settings.png != juce::File() && isSameFile (settings.png, settings.preset))
+        return fileFailure (console, command, "the plot and the preset are the same file");
+
+    if (many || settings.output == Output::jsonLines)
+        return analyseMany (settings, inputs, jobs, console);
+    return analyseFile (settings, inputs[0], console, nullptr);
 }
 } // namespace velmora::cli

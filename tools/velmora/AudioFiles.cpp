@@ -1,7 +1,12 @@
 #include "AudioFiles.h"
 
+#include "AiffHeader.h"
+#include "FileChecks.h"
+#include "WavHeader.h"
+
 #include "compat/JuceCompat.h"
-#include "presets/StoredFiles.h"
+
+#include <cmath>
 
 namespace velmora::cli
 {
@@ -38,49 +43,117 @@ bool readsBackComplete (juce::AudioFormat& format, const juce::File& file, int n
     }
     return true;
 }
+
+juce::String channelsProblem (const juce::File& file, juce::int64 channels)
+{
+    if (channels >= 1 && channels <= 2)
+        return {};
+    return file.getFileName() + " has " + juce::String (channels) + " channels; only mono and stereo are supported";
+}
+
+// The framework's reader for a WAV file, after checking what its header says against the file.
+std::unique_ptr<juce::AudioFormatReader> openWav (const juce::File& file, const WavHeader& header, juce::String& error,
+                                                  juce::String* warning)
+{
+    const auto name = file.getFileName();
+    if (! header.hasFormat)
+        error = name + " is a WAV file without a format chunk";
+    else if (! header.hasData)
+        error = name + " is a WAV file without audio (it has no data chunk)";
+    else if (header.formatTag != 1 && header.formatTag != 3 && header.formatTag != 0xFFFE)
+        error = name + " is a WAV file with " + wavEncodingName (header.formatTag)
+                + " samples; only PCM (integer) and floating-point WAV files are supported";
+    else
+        error = channelsProblem (file, header.channels);
+    if (error.isNotEmpty())
+        return nullptr;
+
+    std::unique_ptr<juce::AudioFormatReader> reader (header.needsRebuiltHeader() ? createRebuiltWavReader (file, header).release()
+                                                                                 : audioFormats().createReaderFor (file));
+    if (reader == nullptr)
+    {
+        error = name + " is a WAV file whose format cannot be read (" + juce::String (header.channels) + " ch, block of "
+                + juce::String (header.blockAlign) + " bytes)";
+        return nullptr;
+    }
+
+    if (header.sizeDisagrees() && warning != nullptr)
+    {
+        const auto declared = header.declaredBytes == 0xFFFFFFFF ? juce::String ("0xFFFFFFFF (never filled in)")
+                                                                 : juce::String (header.declaredBytes);
+        *warning = "the header of " + name + " and the file disagree: its data size is " + declared + " bytes, the file holds "
+                   + juce::String (header.bytesInFile) + "; reading the " + juce::String (reader->lengthInSamples)
+                   + " frames that are there";
+    }
+    return reader;
+}
 } // namespace
+
+juce::String withArticle (const juce::String& formatName)
+{
+    return (juce::String ("AEIOaeio").containsChar (formatName[0]) ? "an " : "a ") + formatName;
+}
 
 juce::AudioFormatManager& audioFormats()
 {
+    // Registered once, also when several files are opened at once on worker threads.
     static juce::AudioFormatManager manager;
-    if (manager.getNumKnownFormats() == 0)
+    static const bool registered = []
     {
         manager.registerFormat (new juce::WavAudioFormat(), true);
         manager.registerFormat (new juce::AiffAudioFormat(), false);
        #if JUCE_USE_FLAC
         manager.registerFormat (new juce::FlacAudioFormat(), false);
        #endif
-    }
+        return true;
+    }();
+    juce::ignoreUnused (registered);
     return manager;
 }
 
-std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, juce::String& error)
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, juce::String& error, juce::String* warning)
 {
-    if (! file.existsAsFile())
+    const auto path = file.getFullPathName();
+    if (! file.exists())
     {
-        error = "cannot read " + file.getFullPathName() + ": no such file";
+        error = "cannot read " + path + ": no such file";
         return nullptr;
     }
-
+    if (const auto why = whyNotARegularFile (file); why.isNotEmpty())
+    {
+        error = "cannot read " + path + ": it is " + why + ", not an audio file";
+        return nullptr;
+    }
     if (file.createInputStream() == nullptr)
     {
-        error = "cannot read " + file.getFullPathName() + ": the file cannot be opened";
+        error = "cannot read " + path + ": the file cannot be opened (no permission?)";
         return nullptr;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> reader (audioFormats().createReaderFor (file));
-    if (reader == nullptr)
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    if (const auto header = readWavHeader (file); header.isWave)
+        reader = openWav (file, header, error, warning);
+    else
     {
-        error = file.getFileName() + " is not a WAV, AIFF or FLAC audio file";
-        return nullptr;
-    }
+        reader.reset (audioFormats().createReaderFor (file));
+        if (reader == nullptr)
+            error = file.getFileName() + " is not a WAV, AIFF or FLAC audio file";
+        else
+            error = channelsProblem (file, (juce::int64) reader->numChannels);
 
-    const auto channels = (int) reader->numChannels;
-    if (channels < 1 || channels > 2)
-    {
-        error = file.getFileName() + " has " + juce::String (channels) + " channels; only mono and stereo are supported";
-        return nullptr;
+        // An AIFF cut short: read the frames that are there, never pad.
+        if (const auto frames = aiffFramesInFile (file); reader != nullptr && frames && *frames < reader->lengthInSamples)
+        {
+            if (warning != nullptr)
+                *warning = "the header of " + file.getFileName() + " and the file disagree: it gives "
+                           + juce::String (reader->lengthInSamples) + " frames, the file holds " + juce::String (*frames)
+                           + "; reading the " + juce::String (*frames) + " frames that are there";
+            reader->lengthInSamples = *frames;
+        }
     }
+    if (reader == nullptr || error.isNotEmpty())
+        return nullptr;
+
     if (reader->sampleRate <= 0.0 || reader->lengthInSamples < 0)
     {
         error = file.getFileName() + " has an unsupported sample rate or length";
@@ -109,7 +182,7 @@ bool AudioFileReplacement::open (const juce::File& targetFile, const juce::Strin
     format = audioFormats().findFormatForFileExtension (target.getFileExtension());
     if (format == nullptr || format->getFormatName() != formatName)
     {
-        error = "the output must be a " + formatName + " file like the input (" + extensionsOf (formatName).joinIntoString (", ") + ")";
+        error = "the output must be " + withArticle (formatName) + " like the input (" + extensionsOf (formatName).joinIntoString (", ") + ")";
         return false;
     }
     if (! format->getPossibleBitDepths().contains (bitsPerSample))
@@ -117,38 +190,59 @@ bool AudioFileReplacement::open (const juce::File& targetFile, const juce::Strin
         error = formatName + " cannot be written with " + juce::String (bitsPerSample) + "-bit samples";
         return false;
     }
-    if (target.isDirectory())
-    {
-        error = "cannot write " + target.getFullPathName() + ": it is a folder";
-        return false;
-    }
-    if (! target.getParentDirectory().isDirectory())
-    {
-        error = "cannot write " + target.getFullPathName() + ": the folder does not exist";
-        return false;
-    }
 
-    temp = velmora::makeTemporaryFileBeside (target);
-    auto stream = temp->getFile().createOutputStream();
-    if (stream == nullptr || stream->failedToOpen())
-    {
-        error = "cannot write " + target.getFullPathName() + ": the folder is not writable";
+    if (file.open (target, error) == nullptr)
         return false;
-    }
 
     numChannels = channels;
-    writer = compat::createAudioWriter (*format, std::move (stream), sampleRate, numChannels, bitsPerSample, metadata);
+    bits = bitsPerSample;
+    writer = compat::createAudioWriter (*format, file.releaseStream(), sampleRate, numChannels, bitsPerSample, metadata);
     if (writer == nullptr)
     {
-        error = "cannot create a " + formatName + " writer for this layout";
+        error = "cannot create " + withArticle (formatName) + " writer for this layout";
         return false;
     }
     return true;
 }
 
+bool AudioFileReplacement::writeIntegers (const juce::AudioBuffer<float>& block)
+{
+    // The reader gives an integer sample q as q / 2^(bits-1); the inverse, rounded, gives q back.
+    // The writer takes integers left-justified in 32 bits.
+    const int n = block.getNumSamples();
+    const double scale = std::ldexp (1.0, bits - 1);
+    const double highest = scale - 1.0, lowest = -scale;
+    const int shift = 32 - bits;
+    scratch.resize ((size_t) (numChannels * n));
+
+    std::vector<const int*> channels ((size_t) numChannels + 1, nullptr);
+    for (int c = 0; c < numChannels; ++c)
+    {
+        const float* in = block.getReadPointer (std::min (c, block.getNumChannels() - 1));
+        int* out = scratch.data() + (size_t) c * (size_t) n;
+        for (int i = 0; i < n; ++i)
+        {
+            const double v = std::isfinite (in[i]) ? (double) in[i] : 0.0;
+            double q = std::round (v * scale);
+            if (q > highest || q < lowest)
+            {
+                ++clipped;
+                largestClipped = std::max (largestClipped, std::abs (v));
+                q = std::clamp (q, lowest, highest);
+            }
+            out[i] = (int) ((juce::uint32) (juce::int32) q << shift);
+        }
+        channels[(size_t) c] = out;
+    }
+    return writer->write (channels.data(), n);
+}
+
 bool AudioFileReplacement::write (const juce::AudioBuffer<float>& block, juce::String& error)
 {
-    if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples()))
+    const bool ok = writer != nullptr
+                    && (writer->isFloatingPoint() ? writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples())
+                                                  : writeIntegers (block));
+    if (! ok)
     {
         error = "cannot write " + target.getFullPathName() + ": writing failed";
         return false;
@@ -167,17 +261,11 @@ bool AudioFileReplacement::commit (juce::String& error)
     writer.reset(); // completes the header
 
     // Only a file that reads back complete may replace the target.
-    if (! readsBackComplete (*format, temp->getFile(), numChannels, framesWritten))
+    if (! readsBackComplete (*format, file.temporaryFile(), numChannels, framesWritten))
     {
         error = "cannot write " + target.getFullPathName() + ": the written file is incomplete (disk full?)";
         return false;
     }
-
-    if (! temp->overwriteTargetFileWithTemporary())
-    {
-        error = "cannot replace " + target.getFullPathName();
-        return false;
-    }
-    return true;
+    return file.commit (error);
 }
 } // namespace velmora::cli

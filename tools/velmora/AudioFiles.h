@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileReplacement.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
@@ -10,12 +12,21 @@ namespace velmora::cli
 // The WAV, AIFF and FLAC formats of the framework.
 juce::AudioFormatManager& audioFormats();
 
-// Opens a mono or stereo file for reading. On failure returns nothing and sets error.
-std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, juce::String& error);
+// Opens a mono or stereo file for reading. On failure returns nothing and sets error to what is
+// wrong with the file. A WAV whose header disagrees with the file is read as far as its audio
+// really goes (never further), and warning, if given, is set to one line saying so.
+std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, juce::String& error,
+                                                        juce::String* warning = nullptr);
+
+// "an AIFF file", "a WAV file": a format's name with its article.
+juce::String withArticle (const juce::String& formatName);
 
 // Writes audio block by block to a temporary file beside the target, in the format, channel
 // count, sample rate and metadata of a source file. Only commit, once the finished file reads back
 // complete, moves it over the target: an existing target is never left half-written.
+// Integer samples are rounded from the float values at the file's own scale (the one the reader
+// uses), so audio that was read and not changed is written back bit for bit; values beyond full
+// scale are clipped there and counted.
 class AudioFileReplacement
 {
 public:
@@ -29,12 +40,21 @@ public:
     bool write (const juce::AudioBuffer<float>& block, juce::String& error);
     bool commit (juce::String& error);
 
+    // Samples beyond full scale, clipped in integer output, and the largest magnitude among them.
+    juce::int64 clippedSamples() const noexcept { return clipped; }
+    double largestClippedValue() const noexcept { return largestClipped; }
+
 private:
+    bool writeIntegers (const juce::AudioBuffer<float>& block);
+
     juce::File target;
     juce::AudioFormat* format = nullptr;
-    std::unique_ptr<juce::TemporaryFile> temp;
+    FileReplacement file;
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::int64 framesWritten = 0;
-    int numChannels = 0;
+    int numChannels = 0, bits = 0;
+    std::vector<int> scratch;
+    juce::int64 clipped = 0;
+    double largestClipped = 0.0;
 };
 } // namespace velmora::cli

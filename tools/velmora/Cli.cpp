@@ -15,21 +15,29 @@ const char* const mainHelp =
     "\n"
     "Commands:\n"
     "  process IN OUT   run an audio file through Velmora and write the result\n"
+    "                   (or many: process IN... --out-dir DIR [--jobs N])\n"
     "  tune IN          read the tuner over an audio file\n"
-    "  analyze IN       report on a DI take: level, clipping, noise, hum, settings and tuning\n"
+    "  analyze IN...    report on DI takes: level, clipping, noise, hum, settings and tuning\n"
     "  params           list the parameters\n"
     "\n"
     "Options:\n"
     "  --help           show help (also: velmora <command> --help)\n"
-    "  --version        show the version\n";
+    "  --version        show the version\n"
+    "\n"
+    "Exit status: 0 success, 1 a file failed, 2 a usage error, 130/143 interrupted.\n";
 } // namespace
 
 int run (const juce::StringArray& args, Console& console)
 {
-    if (args.isEmpty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help")
+    if (args.isEmpty())
+    {
+        console.err << mainHelp;
+        return exitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help")
     {
         console.out << mainHelp;
-        return args.isEmpty() ? exitUsage : exitOk;
+        return exitOk;
     }
     if (args[0] == "--version")
     {
@@ -47,7 +55,24 @@ int run (const juce::StringArray& args, Console& console)
     if (args[0] == "params")
         return runParamsCommand (rest, console);
 
-    console.err << "velmora: unknown command \"" << args[0] << "\" (see: velmora --help)\n";
+    console.err << "velmora: unknown command \"" << args[0] << "\"\n\n" << mainHelp;
     return exitUsage;
+}
+
+int usageError (Console& console, const char* command, const juce::String& message, const char* usage)
+{
+    console.err << "velmora " << command << ": " << message << "\n" << usage << "(see: velmora " << command << " --help)\n";
+    return exitUsage;
+}
+
+int fileFailure (Console& console, const char* command, const juce::String& message)
+{
+    console.err << "velmora " << command << ": " << message << "\n";
+    return exitFailure;
+}
+
+void warn (Console& console, const char* command, const juce::String& message)
+{
+    console.err << "velmora " << command << ": warning: " << message << "\n";
 }
 } // namespace velmora::cli

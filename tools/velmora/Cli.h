@@ -19,6 +19,15 @@ int run (const juce::StringArray& args, Console& console);
 
 // Exit codes.
 constexpr int exitOk = 0;
-constexpr int exitFailure = 1; // bad input, unreadable file, failed write
-constexpr int exitUsage = 2;   // unknown command or option
+constexpr int exitFailure = 1; // a file failed: bad input, unreadable file, failed write
+constexpr int exitUsage = 2;   // unknown command or option, a bad option value
+
+// "velmora COMMAND: message" and then the command's usage lines on err; returns exitUsage.
+int usageError (Console& console, const char* command, const juce::String& message, const char* usage);
+
+// "velmora COMMAND: message" on err; returns exitFailure.
+int fileFailure (Console& console, const char* command, const juce::String& message);
+
+// "velmora COMMAND: warning: message" on err.
+void warn (Console& console, const char* command, const juce::String& message);
 } // namespace velmora::cli

@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "Interruption.h"
 #include "Progress.h"
 
 #include <juce_events/juce_events.h>
@@ -11,6 +12,7 @@ int runTool (const juce::StringArray& args)
 {
     // The processor's parameter machinery expects a message thread.
     juce::ScopedJuceInitialiser_GUI juceInit;
+    velmora::cli::installInterruptHandlers();
 
     velmora::cli::Console console { std::cout, std::cerr, velmora::cli::stderrIsTerminal() };
     return velmora::cli::run (args, console);

@@ -21,7 +21,7 @@ bool prepareForFile (VelmoraProcessor& processor, int numChannels, double sample
 }
 
 bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& reader, int blockSize,
-                          const BlockCallback& beforeBlock, const BlockCallback& afterBlock)
+                          const InputCallback& beforeBlock, const BlockCallback& afterBlock)
 {
     const auto channels = (int) reader.numChannels;
     const auto total = reader.lengthInSamples;
@@ -50,7 +50,7 @@ bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& 
 
 bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& reader, double referenceHz,
                       const std::function<void (const TunerTick&)>& onTick,
-                      const std::function<void (juce::int64)>& afterBlock, const BlockCallback& beforeBlock)
+                      const std::function<void (juce::int64)>& afterBlock, const InputCallback& beforeBlock)
 {
     constexpr double editorTickMs = 1000.0 / 30.0; // the panel's refresh rate
     constexpr int blockSize = 512;

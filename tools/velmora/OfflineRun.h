@@ -15,12 +15,14 @@ bool prepareForFile (VelmoraProcessor& processor, int numChannels, double sample
 
 // Called with each block of exactly the frames it holds, and the frame index just past it.
 using BlockCallback = std::function<bool (const juce::AudioBuffer<float>& block, juce::int64 framesDone)>;
+// The same for the input before the processor sees it, which the callback may change.
+using InputCallback = std::function<bool (juce::AudioBuffer<float>& block, juce::int64 framesDone)>;
 
 // Reads the file block by block and runs each block through the processor as a host would:
 // beforeBlock sees the input, afterBlock the output. Stops with false when a block cannot be
 // read or a callback returns false. Memory does not grow with the length of the file.
 bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& reader, int blockSize,
-                          const BlockCallback& beforeBlock, const BlockCallback& afterBlock);
+                          const InputCallback& beforeBlock, const BlockCallback& afterBlock);
 
 double gainToDbfs (double gain);
 
@@ -36,11 +38,11 @@ struct TunerTick
 // Streams a file through a prepared processor with the tuner panel open, block by block like
 // processFileInBlocks, driving the tuner's analysis in audio time instead of racing its real-time
 // thread. onTick sees every panel refresh (30 Hz) and every new reading; afterBlock, if given, the
-// frames done; beforeBlock, if given, each block of the file's audio before the processor does.
+// frames done; beforeBlock, if given, each block of the file's audio before the processor sees it.
 // Returns false when the file's audio cannot be read or beforeBlock returns false. Memory does not
 // grow with the length of the file.
 bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& reader, double referenceHz,
                       const std::function<void (const TunerTick&)>& onTick,
                       const std::function<void (juce::int64 framesDone)>& afterBlock = {},
-                      const BlockCallback& beforeBlock = {});
+                      const InputCallback& beforeBlock = {});
 } // namespace velmora::cli

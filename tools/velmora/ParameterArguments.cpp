@@ -94,6 +94,16 @@ std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor,
     return ParameterAssignment { id, (float) *number, definition->param };
 }
 
+std::optional<double> parseReference (const juce::String& text, juce::String& error)
+{
+    VelmoraProcessor probe;
+    const auto assignment = parseAssignment (probe, "reference=" + text, error);
+    if (! assignment)
+        return std::nullopt;
+    apply (probe, *assignment);
+    return probe.getRawValue (Param::reference);
+}
+
 void apply (VelmoraProcessor& processor, const ParameterAssignment& assignment)
 {
     processor.setParameterFromUi (assignment.param, assignment.plainValue);

@@ -22,6 +22,9 @@ struct ParameterAssignment
 // On failure returns nothing and sets error to a one-line message.
 std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor, const juce::String& text, juce::String& error);
 
+// An A4 reference as --reference takes it, in Hz, checked against the parameter's range.
+std::optional<double> parseReference (const juce::String& text, juce::String& error);
+
 // Sets the value through the processor, as the editor would.
 void apply (VelmoraProcessor& processor, const ParameterAssignment& assignment);
 

@@ -1,20 +1,35 @@
 #include "AudioFiles.h"
+#include "Batch.h"
 #include "Commands.h"
+#include "FileChecks.h"
+#include "Interruption.h"
 #include "OfflineRun.h"
+#include "Options.h"
 #include "ParameterArguments.h"
 #include "Progress.h"
 
 #include "processor/VelmoraProcessor.h"
 
-#include <iomanip>
+#include <cmath>
+#include <set>
 
 namespace velmora::cli
 {
+namespace
+{
+const char* const processUsage =
+    "Usage: velmora process IN OUT [options]\n"
+    "       velmora process IN... --out-dir DIR [--jobs N] [options]\n";
+} // namespace
+
 const char* const processHelp =
     "Usage: velmora process IN OUT [options]\n"
+    "       velmora process IN... --out-dir DIR [--jobs N] [options]\n"
     "\n"
     "Runs a WAV, AIFF or FLAC file (mono or stereo) through Velmora at the file's own sample\n"
-    "rate and writes OUT in the same format, channel count and rate.\n"
+    "rate and writes OUT in the same format, channel count and rate. With --out-dir, runs every\n"
+    "IN and writes each under its own name into DIR; a file that fails is named with its reason\n"
+    "and the others go on.\n"
     "\n"
     "Options:\n"
     "  --set ID=VALUE   set a parameter (repeatable): plain value in its own units, a choice by\n"
@@ -22,171 +37,250 @@ const char* const processHelp =
     "  --preset FILE    load a preset file first (applied before any --set)\n"
     "  --block N        block size in samples (default 512)\n"
     "  --float          write 32-bit floating-point samples (WAV only)\n"
-    "  --help           show this help\n";
+    "  --out-dir DIR    write each output into DIR (many inputs at once)\n"
+    "  --jobs N         files processed at once with --out-dir (default: the number of cores)\n"
+    "  --help           show this help\n"
+    "  --               ends the options: what follows are files\n"
+    "\n"
+    "Exit status: 0 success, 1 a file failed, 2 a usage error, 130/143 interrupted.\n";
 
 namespace
 {
-struct ProcessOptions
+const char* const command = "process";
+
+struct ProcessSettings
 {
-    juce::File input, output, preset;
+    juce::File preset;
     juce::StringArray assignments;
     int blockSize = 512;
     bool floatOutput = false;
 };
 
-// Parses the command's arguments; returns an exit code when it should stop.
-std::optional<int> parseOptions (const juce::StringArray& args, ProcessOptions& options, Console& console)
-{
-    juce::StringArray positional;
-    for (int i = 0; i < args.size(); ++i)
-    {
-        const auto& a = args[i];
-        const auto needValue = [&] () -> std::optional<juce::String>
-        {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-
-        if (a == "--help" || a == "-h")
-        {
-            console.out << processHelp;
-            return exitOk;
-        }
-        if (a == "--float")
-        {
-            options.floatOutput = true;
-            continue;
-        }
-        if (a == "--set" || a == "--preset" || a == "--block")
-        {
-            const auto value = needValue();
-            if (! value)
-            {
-                console.err << "velmora process: " << a << " needs a value\n";
-                return exitUsage;
-            }
-            if (a == "--set")
-                options.assignments.add (*value);
-            else if (a == "--preset")
-                options.preset = juce::File::getCurrentWorkingDirectory().getChildFile (*value);
-            else
-            {
-                const int n = value->getIntValue();
-                if (! value->containsOnly ("0123456789") || n < 1 || n > 65536)
-                {
-                    console.err << "velmora process: --block must be a whole number from 1 to 65536\n";
-                    return exitUsage;
-                }
-                options.blockSize = n;
-            }
-            continue;
-        }
-        if (a.startsWith ("-") && a.length() > 1)
-        {
-            console.err << "velmora process: unknown option " << a << " (see: velmora process --help)\n";
-            return exitUsage;
-        }
-        positional.add (a);
-    }
-
-    if (positional.size() != 2)
-    {
-        console.err << "velmora process: expected IN and OUT files (see: velmora process --help)\n";
-        return exitUsage;
-    }
-    const auto cwd = juce::File::getCurrentWorkingDirectory();
-    options.input = cwd.getChildFile (positional[0]);
-    options.output = cwd.getChildFile (positional[1]);
-    return std::nullopt;
-}
-
 juce::String dbfsText (double gain)
 {
     const double db = gainToDbfs (gain);
-    return std::isfinite (db) ? juce::String (db, 2) + " dBFS" : juce::String ("-inf dBFS");
+    return std::isfinite (db) ? (db > 0.0 ? "+" : "") + juce::String (db, 2) + " dBFS" : juce::String ("-inf dBFS");
 }
-} // namespace
 
-int runProcessCommand (const juce::StringArray& args, Console& console)
+juce::String clock (juce::int64 frame, double rate)
 {
-    ProcessOptions options;
-    if (auto stop = parseOptions (args, options, console))
-        return *stop;
+    const auto hundredths = (juce::int64) std::llround ((double) frame / rate * 100.0);
+    return juce::String (hundredths / 6000) + ":" + juce::String ((hundredths / 100) % 60).paddedLeft ('0', 2) + "."
+           + juce::String (hundredths % 100).paddedLeft ('0', 2);
+}
 
-    const auto fail = [&console] (const juce::String& message)
-    {
-        console.err << "velmora process: " << message << "\n";
-        return exitFailure;
-    };
+// Runs one file; fraction follows its progress.
+int processFile (const ProcessSettings& settings, const juce::File& input, const juce::File& output, Console& console,
+                 const std::function<void (double)>& fraction)
+{
+    const auto fail = [&console] (const juce::String& message) { return fileFailure (console, command, message); };
 
-    if (options.input == options.output)
-        return fail ("IN and OUT are the same file; choose another output");
+    if (isSameFile (input, output))
+        return fail ("IN and OUT are the same file (" + output.getFullPathName() + "); choose another output");
 
-    juce::String error;
-    const auto reader = openAudioFile (options.input, error);
+    juce::String error, warning;
+    const auto reader = openAudioFile (input, error, &warning);
     if (reader == nullptr)
         return fail (error);
+    if (warning.isNotEmpty())
+        warn (console, command, warning);
 
     const auto formatName = reader->getFormatName();
     const int channels = (int) reader->numChannels;
-    const int bits = options.floatOutput ? 32 : (int) reader->bitsPerSample;
-    if (options.floatOutput && formatName != juce::WavAudioFormat().getFormatName())
+    const int bits = settings.floatOutput ? 32 : (int) reader->bitsPerSample;
+    if (settings.floatOutput && formatName != juce::WavAudioFormat().getFormatName())
         return fail ("--float is only available for WAV files");
 
     VelmoraProcessor processor;
-    if (options.preset != juce::File() && ! processor.getPresetManager().loadPresetFile (options.preset))
-        return fail ("the preset " + options.preset.getFullPathName() + " cannot be read or is not a valid Velmora preset");
+    if (settings.preset != juce::File() && ! processor.getPresetManager().loadPresetFile (settings.preset))
+        return fail ("the preset " + settings.preset.getFullPathName() + " cannot be read or is not a valid Velmora preset");
+    for (const auto& text : settings.assignments)
+        if (auto assignment = parseAssignment (processor, text, error))
+            apply (processor, *assignment);
 
-    for (const auto& text : options.assignments)
-    {
-        auto assignment = parseAssignment (processor, text, error);
-        if (! assignment)
-            return fail (error);
-        apply (processor, *assignment);
-    }
-
-    if (! prepareForFile (processor, channels, reader->sampleRate, options.blockSize))
+    if (! prepareForFile (processor, channels, reader->sampleRate, settings.blockSize))
         return fail ("the processor refused the file's channel layout");
 
-    AudioFileReplacement output;
-    if (! output.open (options.output, *reader, bits, error))
+    AudioFileReplacement out;
+    if (! out.open (output, *reader, bits, error))
         return fail (error);
 
     const auto total = reader->lengthInSamples;
-    Progress progress (console.err, console.showProgress && total > (juce::int64) (5 * reader->sampleRate), "processing");
     double inputPeak = 0.0, outputPeak = 0.0, maxGainReduction = 0.0;
+    juce::int64 nonFinite = 0, firstNonFinite = -1, position = 0;
+    int firstNonFiniteChannel = 0;
 
-    const auto measureInput = [&] (const juce::AudioBuffer<float>& block, juce::int64)
+    const auto measureInput = [&] (juce::AudioBuffer<float>& block, juce::int64 done)
     {
-        inputPeak = std::max (inputPeak, (double) block.getMagnitude (0, block.getNumSamples()));
-        return true;
+        for (int c = 0; c < block.getNumChannels(); ++c)
+        {
+            const float* data = block.getReadPointer (c);
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                if (! std::isfinite (data[i]))
+                {
+                    if (nonFinite++ == 0 || position + i < firstNonFinite)
+                    {
+                        firstNonFinite = position + i;
+                        firstNonFiniteChannel = c;
+                    }
+                    continue;
+                }
+                inputPeak = std::max (inputPeak, (double) std::abs (data[i]));
+            }
+        }
+        position = done;
+        return ! interruptRequested();
     };
     const auto measureAndWrite = [&] (const juce::AudioBuffer<float>& block, juce::int64 done)
     {
         outputPeak = std::max (outputPeak, (double) block.getMagnitude (0, block.getNumSamples()));
         maxGainReduction = std::max (maxGainReduction, (double) processor.gainReductionDb.load());
-        progress.update (done, total);
-        return output.write (block, error);
+        if (fraction && total > 0)
+            fraction ((double) done / (double) total);
+        return out.write (block, error) && ! interruptRequested();
     };
 
     error.clear();
-    const bool ran = processFileInBlocks (processor, *reader, options.blockSize, measureInput, measureAndWrite);
+    const bool ran = processFileInBlocks (processor, *reader, settings.blockSize, measureInput, measureAndWrite);
     const double finalGainReduction = processor.gainReductionDb.load();
     processor.releaseResources();
 
+    if (interruptRequested())
+        return interruptExitCode(); // the temporary file goes with out
     if (! ran)
-        return fail (error.isNotEmpty() ? error : "cannot read the audio data of " + options.input.getFileName());
-    if (! output.commit (error))
+        return fail (error.isNotEmpty() ? error : "cannot read the audio data of " + input.getFileName());
+    if (! out.commit (error))
         return fail (error);
 
-    console.out << "wrote " << options.output.getFullPathName() << " (" << formatName << ", "
-                << channels << " ch, " << reader->sampleRate << " Hz, " << bits << "-bit"
-                << (options.floatOutput ? " float" : "") << ")\n"
+    if (nonFinite > 0)
+        warn (console, command, input.getFileName() + " holds " + juce::String (nonFinite)
+                                    + " samples that are not numbers (NaN or infinity), the first at "
+                                    + clock (firstNonFinite, reader->sampleRate) + " on channel "
+                                    + juce::String (firstNonFiniteChannel + 1) + "; Velmora takes them as silence");
+    if (out.clippedSamples() > 0)
+        warn (console, command, juce::String (out.clippedSamples()) + " of " + juce::String (total * channels)
+                                    + " samples were beyond full scale (peak " + dbfsText (out.largestClippedValue())
+                                    + ") and are clipped in the " + juce::String (bits)
+                                    + "-bit output; lower the output level or write --float");
+
+    console.out << "wrote " << output.getFullPathName() << " (" << formatName << ", " << channels << " ch, "
+                << reader->sampleRate << " Hz, " << bits << "-bit" << (settings.floatOutput ? " float" : "") << ")\n"
                 << "input peak:            " << dbfsText (inputPeak) << "\n"
                 << "output peak:           " << dbfsText (outputPeak) << "\n"
                 << "largest gain reduction: " << juce::String (maxGainReduction, 2) << " dB\n"
                 << "final gain reduction:   " << juce::String (finalGainReduction, 2) << " dB\n";
     return exitOk;
+}
+
+int processMany (const ProcessSettings& settings, const juce::Array<juce::File>& inputs, const juce::File& outDir, int jobs,
+                 Console& console)
+{
+    if (! outDir.isDirectory())
+        return fileFailure (console, command, "the output folder " + outDir.getFullPathName() + " does not exist");
+
+    // Two inputs with one name would write one output twice.
+    std::set<juce::String> names;
+    for (const auto& in : inputs)
+        if (! names.insert (in.getFileName()).second)
+            return usageError (console, command, "two inputs are named " + in.getFileName() + "; their outputs would collide", processUsage);
+
+    std::vector<juce::String> failures;
+    const int failed = runBatch (
+        inputs.size(), jobs,
+        [&] (int i, Console& own, std::atomic<double>& fraction)
+        {
+            const auto& in = inputs.getReference (i);
+            return processFile (settings, in, outDir.getChildFile (in.getFileName()), own,
+                                [&fraction] (double f) { fraction = f; });
+        },
+        [&] (int i, const JobResult& result)
+        {
+            console.out << result.out;
+            console.err << result.err;
+            if (result.exitCode != exitOk && ! interruptRequested())
+            {
+                auto reason = juce::String (result.err).trim().fromLastOccurrenceOf ("\n", false, false);
+                failures.push_back (inputs.getReference (i).getFullPathName() + ": "
+                                    + reason.fromFirstOccurrenceOf ("velmora process: ", false, false));
+            }
+        },
+        console, "processing");
+
+    if (interruptRequested())
+        return interruptExitCode();
+    console.err << "processed " << (inputs.size() - failed) << " of " << inputs.size() << " files into "
+                << outDir.getFullPathName() << (failed > 0 ? "; " + juce::String (failed) + " failed:" : juce::String()) << "\n";
+    for (const auto& f : failures)
+        console.err << "  " << f << "\n";
+    return failed > 0 ? exitFailure : exitOk;
+}
+} // namespace
+
+int runProcessCommand (const juce::StringArray& args, Console& console)
+{
+    ParsedOptions options;
+    juce::String error;
+    if (! parseOptions (args,
+                        { { "--set", true, true }, { "--preset", true }, { "--block", true }, { "--float" }, { "--out-dir", true },
+                          { "--jobs", true } },
+                        options, error))
+        return usageError (console, command, error, processUsage);
+    if (options.help)
+    {
+        console.out << processHelp;
+        return exitOk;
+    }
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+    ProcessSettings settings;
+    settings.floatOutput = options.has ("--float");
+    settings.assignments = options.all ("--set");
+    if (options.has ("--preset"))
+        settings.preset = cwd.getChildFile (options.value ("--preset"));
+    if (options.has ("--block"))
+    {
+        const auto value = options.value ("--block");
+        settings.blockSize = value.getIntValue();
+        if (value.isEmpty() || ! value.containsOnly ("0123456789") || settings.blockSize < 1 || settings.blockSize > 65536)
+            return usageError (console, command, "--block must be a whole number from 1 to 65536", processUsage);
+    }
+    int jobs = defaultWorkerCount();
+    if (options.has ("--jobs"))
+    {
+        const auto value = options.value ("--jobs");
+        jobs = value.getIntValue();
+        if (value.isEmpty() || ! value.containsOnly ("0123456789") || jobs < 1 || jobs > 256)
+            return usageError (console, command, "--jobs must be a whole number from 1 to 256", processUsage);
+    }
+
+    {
+        // The settings are checked once, before any file: a bad one is a usage error.
+        VelmoraProcessor probe;
+        for (const auto& text : settings.assignments)
+            if (! parseAssignment (probe, text, error))
+                return usageError (console, command, error, processUsage);
+        if (settings.preset != juce::File() && ! probe.getPresetManager().loadPresetFile (settings.preset))
+            return fileFailure (console, command, "the preset " + settings.preset.getFullPathName()
+                                                      + " cannot be read or is not a valid Velmora preset");
+    }
+
+    juce::Array<juce::File> files;
+    for (const auto& p : options.positional)
+        files.add (cwd.getChildFile (p));
+
+    if (options.has ("--out-dir"))
+    {
+        if (files.isEmpty())
+            return usageError (console, command, "expected one or more IN files with --out-dir", processUsage);
+        return processMany (settings, files, cwd.getChildFile (options.value ("--out-dir")), jobs, console);
+    }
+    if (files.size() != 2)
+        return usageError (console, command, "expected IN and OUT files (or IN... --out-dir DIR)", processUsage);
+
+    Progress progress (console.err, console.showProgress, "processing");
+    const int code = processFile (settings, files[0], files[1], console,
+                                  [&progress] (double f) { progress.update ((std::int64_t) (1000 * f), 1000); });
+    return code;
 }
 } // namespace velmora::cli

@@ -16,10 +16,13 @@ namespace velmora::cli
 {
 Progress::Progress (std::ostream& s, bool e, const char* l) : stream (s), enabled (e), label (l) {}
 
-Progress::~Progress()
+Progress::~Progress() { clear(); }
+
+void Progress::clear()
 {
     if (enabled && lastPercent >= 0)
-        stream << "\r\033[K" << std::flush; // clear the bar
+        stream << "\r\033[K" << std::flush;
+    lastPercent = -1;
 }
 
 void Progress::update (std::int64_t done, std::int64_t total)

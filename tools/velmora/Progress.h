@@ -14,6 +14,8 @@ public:
     ~Progress();
 
     void update (std::int64_t done, std::int64_t total);
+    // Takes the bar off the line (before other output); the next update draws it again.
+    void clear();
 
 private:
     std::ostream& stream;

@@ -1,4 +1,6 @@
 #include "AudioFiles.h"
+#include "Interruption.h"
+#include "Options.h"
 #include "Commands.h"
 #include "OfflineRun.h"
 #include "ParameterArguments.h"
@@ -10,14 +12,24 @@
 #include "tuner/TunerDisplay.h"
 
 #include <iomanip>
+#include <locale>
 #include <sstream>
 
 namespace velmora::cli
 {
+namespace
+{
+const char* const command = "tune";
+const char* const tuneUsage =
+    "Usage: velmora tune IN [options]\n"
+    "       velmora tune --truth TRUTH.csv [--reference HZ]\n"
+    "       velmora tune --make-material FOLDER [--quick] [--recorded]\n";
+} // namespace
+
 const char* const tuneHelp =
     "Usage: velmora tune IN [options]\n"
     "       velmora tune --truth TRUTH.csv [--reference HZ]\n"
-    "       velmora tune --make-material FOLDER [--quick]\n"
+    "       velmora tune --make-material FOLDER [--quick] [--recorded]\n"
     "\n"
     "Runs a WAV, AIFF or FLAC file through Velmora with the tuner open and prints every tuner\n"
     "reading: the time in the file, frequency, confidence, and what the tuner panel would show.\n"
@@ -28,12 +40,15 @@ const char* const tuneHelp =
     "within 1 and 3 cents, octave errors, time to show a note, tracking after notes end and\n"
     "string changes. --make-material writes the synthetic test material (plucked guitar and bass\n"
     "notes over silence, mains hum and noise, with note ends and string changes) and its truth.csv;\n"
-    "--quick writes the small regression set instead of the full one.\n"
+    "--quick writes the small regression set instead of the full one; --recorded renders sampled\n"
+    "guitars and basses (fluidsynth with timgm6mb-soundfont, timidity with freepats) instead.\n"
     "\n"
     "Options:\n"
     "  --reference HZ   A4 reference, 400 to 480 (default 440)\n"
-    "  --csv            print CSV instead of a table\n"
-    "  --help           show this help\n";
+    "  --csv            print CSV instead of a table (numbers without units; no note: empty)\n"
+    "  --help           show this help\n"
+    "\n"
+    "Exit status: 0 success, 1 a file failed, 2 a usage error, 130/143 interrupted.\n";
 
 namespace
 {
@@ -54,8 +69,14 @@ std::string formatRow (const Row& row, bool csv)
 
     if (csv)
     {
+        // Numeric columns hold plain numbers; a reading without a note leaves note and cents empty.
         s << std::setprecision (3) << row.timeSeconds << ',' << std::setprecision (3) << row.reading.frequency << ','
-          << std::setprecision (4) << row.reading.confidence << ',' << status << ',' << note << ',' << cents << '\n';
+          << std::setprecision (4) << row.reading.confidence << ',' << status << ',';
+        if (row.display.lastNote >= 0)
+            s << note << ',' << std::setprecision (1) << row.display.cents;
+        else
+            s << ',';
+        s << '\n';
     }
     else
     {
@@ -76,34 +97,21 @@ std::string header (bool csv)
       << "  " << std::left << std::setw (13) << "status" << std::setw (5) << "note" << "cents" << std::right << '\n';
     return s.str();
 }
-int makeMaterial (const juce::File& folder, bool quick, Console& console)
+int makeMaterial (const juce::File& folder, bool quick, bool recorded, Console& console)
 {
     juce::String error;
-    if (! tunerbench::writeMaterial (folder, quick, error))
+    if (! tunerbench::writeMaterial (folder, quick, error, recorded))
     {
         console.err << "velmora tune: " << error << "\n";
         return exitFailure;
     }
-    console.out << "wrote " << tunerbench::numTakes (quick) << " takes and truth.csv to " << folder.getFullPathName() << "\n";
+    console.out << "wrote the takes and truth.csv to " << folder.getFullPathName() << "\n";
     return exitOk;
 }
 
-int runTruth (const juce::File& truthFile, const juce::String& referenceText, Console& console)
+int runTruth (const juce::File& truthFile, double reference, Console& console)
 {
     juce::String error;
-    double reference = 440.0;
-    if (referenceText.isNotEmpty())
-    {
-        VelmoraProcessor probe;
-        auto assignment = parseAssignment (probe, "reference=" + referenceText, error);
-        if (! assignment)
-        {
-            console.err << "velmora tune: " << error << "\n";
-            return exitFailure;
-        }
-        apply (probe, *assignment);
-        reference = probe.getRawValue (velmora::Param::reference);
-    }
 
     Progress progress (console.err, console.showProgress, "tuning");
     tunerbench::HarnessResult result;
@@ -120,89 +128,55 @@ int runTruth (const juce::File& truthFile, const juce::String& referenceText, Co
 
 int runTuneCommand (const juce::StringArray& args, Console& console)
 {
-    bool csv = false, quick = false;
-    juce::String referenceText, truthPath, materialPath;
-    juce::StringArray positional;
-
-    for (int i = 0; i < args.size(); ++i)
+    ParsedOptions options;
+    juce::String error;
+    if (! parseOptions (args, { { "--csv" }, { "--quick" }, { "--recorded" }, { "--truth", true }, { "--make-material", true }, { "--reference", true } },
+                        options, error))
+        return usageError (console, command, error, tuneUsage);
+    if (options.help)
     {
-        const auto& a = args[i];
-        if (a == "--help" || a == "-h")
-        {
-            console.out << tuneHelp;
-            return exitOk;
-        }
-        if (a == "--csv")
-            csv = true;
-        else if (a == "--quick")
-            quick = true;
-        else if (a == "--truth" || a == "--make-material")
-        {
-            if (i + 1 >= args.size())
-            {
-                console.err << "velmora tune: " << a << " needs a value\n";
-                return exitUsage;
-            }
-            (a == "--truth" ? truthPath : materialPath) = args[++i];
-        }
-        else if (a == "--reference")
-        {
-            if (i + 1 >= args.size())
-            {
-                console.err << "velmora tune: --reference needs a value\n";
-                return exitUsage;
-            }
-            referenceText = args[++i];
-        }
-        else if (a.startsWith ("-") && a.length() > 1)
-        {
-            console.err << "velmora tune: unknown option " << a << " (see: velmora tune --help)\n";
-            return exitUsage;
-        }
-        else
-            positional.add (a);
+        console.out << tuneHelp;
+        return exitOk;
+    }
+
+    const bool csv = options.has ("--csv"), quick = options.has ("--quick"), recorded = options.has ("--recorded");
+    const auto truthPath = options.value ("--truth"), materialPath = options.value ("--make-material");
+    const auto& positional = options.positional;
+
+    double reference = 440.0;
+    if (options.has ("--reference"))
+    {
+        const auto value = parseReference (options.value ("--reference"), error);
+        if (! value)
+            return usageError (console, command, error, tuneUsage);
+        reference = *value;
     }
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    if (materialPath.isNotEmpty() || truthPath.isNotEmpty())
+    if (options.has ("--make-material") || options.has ("--truth"))
     {
-        if (! positional.isEmpty() || (materialPath.isNotEmpty() && truthPath.isNotEmpty()))
-        {
-            console.err << "velmora tune: --truth and --make-material take no input file and not each other (see: velmora tune --help)\n";
-            return exitUsage;
-        }
-        return materialPath.isNotEmpty() ? makeMaterial (cwd.getChildFile (materialPath), quick, console)
-                                         : runTruth (cwd.getChildFile (truthPath), referenceText, console);
+        if (! positional.isEmpty() || (options.has ("--make-material") && options.has ("--truth")))
+            return usageError (console, command, "--truth and --make-material take no input file and not each other", tuneUsage);
+        return options.has ("--make-material") ? makeMaterial (cwd.getChildFile (materialPath), quick, recorded, console)
+                                               : runTruth (cwd.getChildFile (truthPath), reference, console);
     }
 
     if (positional.size() != 1)
-    {
-        console.err << "velmora tune: expected one input file (see: velmora tune --help)\n";
-        return exitUsage;
-    }
+        return usageError (console, command, "expected one input file", tuneUsage);
 
-    const auto fail = [&console] (const juce::String& message)
-    {
-        console.err << "velmora tune: " << message << "\n";
-        return exitFailure;
-    };
+    const auto fail = [&console] (const juce::String& message) { return fileFailure (console, command, message); };
 
-    juce::String error;
-    const auto input = juce::File::getCurrentWorkingDirectory().getChildFile (positional[0]);
-    const auto reader = openAudioFile (input, error);
+    juce::String warning;
+    const auto input = cwd.getChildFile (positional[0]);
+    const auto reader = openAudioFile (input, error, &warning);
     if (reader == nullptr)
         return fail (error);
+    if (warning.isNotEmpty())
+        warn (console, command, warning);
     const double sampleRate = reader->sampleRate;
 
     VelmoraProcessor processor;
-    if (referenceText.isNotEmpty())
-    {
-        auto assignment = parseAssignment (processor, "reference=" + referenceText, error);
-        if (! assignment)
-            return fail (error);
-        apply (processor, *assignment);
-    }
-    const double reference = processor.getRawValue (velmora::Param::reference);
+    processor.setParameterFromUi (velmora::Param::reference, (float) reference);
 
     constexpr int blockSize = 512;
     if (! prepareForFile (processor, (int) reader->numChannels, sampleRate, blockSize))
@@ -222,8 +196,11 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
                                               ++readings;
                                           }
                                       },
-                                      [&] (juce::int64 framesDone) { progress.update (framesDone, total); });
+                                      [&] (juce::int64 framesDone) { progress.update (framesDone, total); },
+                                      [] (juce::AudioBuffer<float>&, juce::int64) { return ! interruptRequested(); });
 
+    if (interruptRequested())
+        return interruptExitCode();
     if (! ran)
         return fail ("cannot read the audio data of " + input.getFileName());
 

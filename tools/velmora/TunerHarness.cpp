@@ -65,7 +65,7 @@ bool readTruth (const juce::File& truthFile, std::map<std::string, FileTruth>& f
     {
         juce::StringArray f;
         f.addTokens (lines[i], ",", "");
-        if (f.size() != 5 || f[4].getDoubleValue() <= 0.0 || f[3].getDoubleValue() <= f[2].getDoubleValue())
+        if ((f.size() != 5 && f.size() != 6) || f[4].getDoubleValue() < 0.0 || f[3].getDoubleValue() <= f[2].getDoubleValue())
         {
             error = "line " + juce::String (i + 1) + " of " + truthFile.getFileName() + " is not file,condition,start_s,end_s,hz";
             return false;
@@ -75,7 +75,7 @@ bool readTruth (const juce::File& truthFile, std::map<std::string, FileTruth>& f
             order.push_back (name);
         auto& file = files[name];
         file.condition = f[1].toStdString();
-        file.notes.push_back ({ f[2].getDoubleValue(), f[3].getDoubleValue(), f[4].getDoubleValue() });
+        file.notes.push_back ({ f[2].getDoubleValue(), f[3].getDoubleValue(), f[4].getDoubleValue(), f.size() < 6 || f[5].getIntValue() != 0 });
     }
 
     for (auto& [name, file] : files)
@@ -87,6 +87,21 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
                double referenceHz, ConditionStats& stats)
 {
     const auto& notes = truth.notes;
+    const bool chords = truth.condition == "chord";
+    const auto countLate = [&] (double from, double to)
+    {
+        for (const auto& tick : ticks)
+        {
+            const double t = tick.timeMs / 1000.0;
+            if (t >= from && t < to && ! tick.published)
+            {
+                ++stats.lateTicks;
+                if (tick.display.tracking)
+                    ++stats.lateTracking;
+            }
+        }
+    };
+
     for (size_t i = 0; i < notes.size(); ++i)
     {
         const auto& note = notes[i];
@@ -94,15 +109,50 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
         const bool followedByChange = i + 1 < notes.size() && notes[i + 1].start - note.end < 0.05;
         const double nextStart = i + 1 < notes.size() ? notes[i + 1].start : lengthSeconds;
 
+        if (note.hz <= 0.0) // nothing played: whatever sounds is interference or the floor
+        {
+            for (const auto& tick : ticks)
+            {
+                const double t = tick.timeMs / 1000.0;
+                if (tick.published && t >= note.start + windowSeconds && t < note.end)
+                {
+                    ++stats.afterReadings;
+                    if (isValid (tick.reading))
+                        ++stats.afterTracking;
+                }
+            }
+            countLate (note.start + 0.5, note.end);
+            continue;
+        }
+
+        if (chords)
+        {
+            ++stats.chords;
+            for (const auto& tick : ticks)
+            {
+                const double t = tick.timeMs / 1000.0;
+                if (tick.published && t >= note.start && t < note.end && isValid (tick.reading))
+                {
+                    ++stats.chordReadings;
+                    if (1200.0 * std::log2 (tick.reading.frequency / note.hz) < -50.0)
+                        ++stats.chordBelowLowest;
+                }
+            }
+        }
+
         const double midi = 12.0 * std::log2 (note.hz / referenceHz) + 69.0;
         const int truthNote = (int) std::round (midi);
         const double truthCents = (midi - truthNote) * 100.0;
-        ++stats.notes;
+        if (! chords)
+            ++stats.notes;
 
         double shownAt = -1.0;
         bool shownAtDeadline = false, deadlineSeen = false;
+        std::vector<double> errors;
         for (const auto& tick : ticks)
         {
+            if (chords)
+                break;
             const double t = tick.timeMs / 1000.0;
             if (t < note.start || t >= note.end)
                 continue;
@@ -126,6 +176,7 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
                     continue;
                 }
                 const double err = 1200.0 * std::log2 (tick.reading.frequency / note.hz);
+                errors.push_back (err);
                 if (std::abs (err) <= 1.0)
                     ++stats.within1;
                 if (std::abs (err) <= 3.0)
@@ -140,7 +191,12 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
             }
         }
 
-        if (isChange)
+        if (chords || (isChange && ! note.steady))
+        {
+            // A chord has no single pitch; a recorded note whose own pitch wanders from its
+            // attack on has no one place to be shown at in time.
+        }
+        else if (isChange)
         {
             ++stats.changes;
             if (shownAtDeadline)
@@ -155,11 +211,22 @@ void evaluate (const std::vector<cli::TunerTick>& ticks, const FileTruth& truth,
         else
             stats.firstShown.push_back (shownAt);
 
+        if (! chords)
+        {
+            if (errors.empty())
+                ++stats.notesUnread;
+            else if (! note.steady)
+                ++stats.notesWandering;
+            else if (std::abs (median (errors)) <= 1.0)
+                ++stats.notesWithin1;
+        }
+
         if (followedByChange)
             continue;
 
         // What remains after the note.
         ++stats.noteEnds;
+        countLate (note.end + 0.5, nextStart);
         bool judged = false;
         for (const auto& tick : ticks)
         {
@@ -224,6 +291,14 @@ void ConditionStats::add (const ConditionStats& o)
     changesShownBy04 += o.changesShownBy04;
     changesNeverShown += o.changesNeverShown;
     changeShown.insert (changeShown.end(), o.changeShown.begin(), o.changeShown.end());
+    notesWithin1 += o.notesWithin1;
+    notesUnread += o.notesUnread;
+    notesWandering += o.notesWandering;
+    lateTicks += o.lateTicks;
+    lateTracking += o.lateTracking;
+    chords += o.chords;
+    chordReadings += o.chordReadings;
+    chordBelowLowest += o.chordBelowLowest;
 }
 
 bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult& result, juce::String& error,
@@ -284,22 +359,23 @@ std::string formatHarnessTable (const HarnessResult& result)
     std::ostringstream s;
     const auto row = [&s] (const std::vector<std::string>& cells)
     {
-        const int widths[] = { 15, 6, 9, 7, 7, 5, 5, 7, 8, 7, 8, 8, 8, 8, 7 };
+        const int widths[] = { 15, 5, 8, 6, 6, 4, 5, 6, 6, 6, 6, 7, 6, 7, 8, 7, 6, 6, 7 };
         for (size_t i = 0; i < cells.size(); ++i)
             s << (i == 0 ? std::left : std::right) << std::setw (widths[i]) << cells[i] << (i + 1 < cells.size() ? " " : "");
         s << '\n';
     };
 
-    row ({ "condition", "notes", "readings", "<=1c%", "<=3c%", "oct", "wrong", "none%", "first_s", "first90", "after%",
-           "track1s", "chg<=.4%", "chg_med", "never%" });
+    row ({ "condition", "notes", "readings", "<=1c%", "<=3c%", "oct", "wrong", "none%", "n<=1c%", "unread", "first_s", "first90",
+           "after%", "late%", "track1s", "chg<=.4%", "chg_med", "never%", "chd_low" });
     auto line = [&] (const ConditionStats& c)
     {
         row ({ c.condition, std::to_string (c.notes), std::to_string (c.readings), percent (c.within1, c.readings),
                percent (c.within3, c.readings), std::to_string (c.octaveErrors), std::to_string (c.otherErrors),
-               percent (c.noPitch, c.readings), seconds (median (c.firstShown)), seconds (percentile (c.firstShown, 0.9)),
-               percent (c.afterTracking, c.afterReadings), percent (c.stillTrackingAfter1s, c.noteEnds),
-               percent (c.changesShownBy04, c.changes), seconds (median (c.changeShown)),
-               percent (c.changesNeverShown, c.changes) });
+               percent (c.noPitch, c.readings), percent (c.notesWithin1, c.notes - c.notesUnread - c.notesWandering), std::to_string (c.notesUnread),
+               seconds (median (c.firstShown)), seconds (percentile (c.firstShown, 0.9)),
+               percent (c.afterTracking, c.afterReadings), percent (c.lateTracking, c.lateTicks),
+               percent (c.stillTrackingAfter1s, c.noteEnds), percent (c.changesShownBy04, c.changes), seconds (median (c.changeShown)),
+               percent (c.changesNeverShown, c.changes), c.chords == 0 ? "-" : std::to_string (c.chordBelowLowest) + "/" + std::to_string (c.chordReadings) });
     };
     for (const auto& c : result.conditions)
         line (c);
@@ -307,9 +383,13 @@ std::string formatHarnessTable (const HarnessResult& result)
 
     s << "\n<=1c%, <=3c%: readings within 1 and 3 cents of the note (whole window inside the note, past its attack);\n"
          "oct: octave or twelfth errors; wrong: other errors beyond 3 cents; none%: no pitch;\n"
+         "n<=1c%: steady notes whose median reading is within 1 cent (a recorded note whose own pitch wanders by more is left\n"
+         "out); unread: notes with no reading at all;\n"
          "first_s, first90: median and 90th percentile seconds from a note's start until the panel shows it within 3 cents;\n"
-         "after%: readings that still track after a note has ended; track1s: % of note ends still TRACKING 1 s later;\n"
-         "chg<=.4%: string changes shown within 3 cents 0.4 s after the change; chg_med: median seconds; never%: not shown before the note ends.\n";
+         "after%: readings that still track after a note has ended (or with no note at all); late%: panel refreshes\n"
+         "showing TRACKING from 0.5 s after a note's end; track1s: % of note ends still TRACKING 1 s later;\n"
+         "chg<=.4%: string changes shown within 3 cents 0.4 s after the change; chg_med: median seconds; never%: not shown before\n"
+         "the note ends; chd_low: readings below a strummed chord's lowest string / all readings during chords.\n";
     return s.str();
 }
 } // namespace velmora::tunerbench

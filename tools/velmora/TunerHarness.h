@@ -18,6 +18,10 @@ struct ConditionStats
     // Readings whose whole window lies inside a note, past its attack.
     int readings = 0, within1 = 0, within3 = 0, octaveErrors = 0, otherErrors = 0, noPitch = 0;
 
+    // Notes: the median of a steady note's readings within 1 cent; notes with no reading at all;
+    // notes whose own pitch wanders by more than a cent (not judged to 1 cent).
+    int notesWithin1 = 0, notesUnread = 0, notesWandering = 0;
+
     // Seconds from a note's start (out of silence, hum or noise) until the panel shows it within 3 cents.
     std::vector<double> firstShown;
     int neverShown = 0;
@@ -30,6 +34,13 @@ struct ConditionStats
     int changes = 0, changesShownBy04 = 0, changesNeverShown = 0;
     std::vector<double> changeShown;
 
+    // Panel refreshes from 0.5 s after a note's end to the next note (and through stretches with
+    // no note at all) that show TRACKING.
+    int lateTicks = 0, lateTracking = 0;
+
+    // Strummed chords (no single pitch): readings during them, and those below the lowest string.
+    int chords = 0, chordReadings = 0, chordBelowLowest = 0;
+
     void add (const ConditionStats& other);
 };
 
@@ -39,8 +50,8 @@ struct HarnessResult
     ConditionStats total;
 };
 
-// Reads truth (file,condition,start_s,end_s,hz per note; file names relative to the truth
-// file's folder) and evaluates every file it names.
+// Reads truth (file,condition,start_s,end_s,hz[,steady] per note; file names relative to the
+// truth file's folder) and evaluates every file it names.
 bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult& result, juce::String& error,
                  const std::function<void (int done, int total)>& progress = {});
 

@@ -42,6 +42,7 @@ struct Voice
     double logBLow, logBHigh; // inharmonicity range, log10
     double t60Low, t60High;   // decay of the fundamental in seconds, lowest and highest note
     double partialDamping;    // extra decay rate per partial number
+    double fundamentalUnderSecondDb = 0.0; // > 0: the fundamental this far under the second partial
 };
 
 // Inharmonicity B from about 2e-5 (wound strings) to 2e-4 (plain strings, short high notes);
@@ -51,6 +52,11 @@ const Voice bassBridgeVoice { "bass bridge", 0.12, 0.07, 0.9, -4.6, -4.0, 6.0, 2
 // A clean electric at the bridge pickup: the second harmonic stronger than the fundamental.
 const Voice electricVoice { "electric bridge", 0.22, 0.06, 0.9, -4.7, -4.2, 5.0, 1.8, 0.10 };
 const Voice neckVoice { "electric neck", 0.2, 0.25, 1.3, -4.7, -4.2, 5.0, 1.8, 0.06 };
+// A sustain held steady after the attack, as a compressor pedal or a sustainer gives.
+const Voice steadyVoice { "steady", 0.2, 0.2, 1.1, -4.7, -4.2, 200.0, 200.0, 0.0 };
+// Low strings whose fundamental lies 25 dB under the second partial (a small body, a thin pickup).
+const Voice weakGuitarVoice { "weak guitar", 0.2, 0.1, 0.9, -4.6, -4.2, 5.0, 3.0, 0.08, 25.0 };
+const Voice weakBassVoice { "weak bass", 0.18, 0.1, 1.0, -4.6, -4.0, 6.0, 3.0, 0.08, 25.0 };
 
 struct NotePlan
 {
@@ -61,15 +67,9 @@ struct NotePlan
     double release = 0.0;      // the note ends here: muted (30 ms fade), or the next note takes over
     double mutedAt = -1.0;     // if set, the string rings on past release and is muted here
     double peakDb = -12.0;
+    int chord = -1;            // notes of one strummed chord share a number
 };
 
-struct Background
-{
-    double humHz = 0.0;        // 0 = no hum
-    double humPeakDb = -200.0;
-    double noiseRmsDb = -95.0;
-    bool dullNoise = false;    // low-passed (pink-ish) instead of white
-};
 
 // Adds one plucked note: partials k f sqrt(1 + B k^2), amplitudes from the pluck and pickup
 // positions, each decaying at its own rate, a small sharp glide at the attack and a short
@@ -95,16 +95,23 @@ double addPluck (std::vector<float>& out, double rate, const NotePlan& note, Ran
     const double glideTime = 0.05;
     constexpr int block = 32;
 
+    const auto shape = [&v] (int k)
+    {
+        double amp = std::abs (std::sin (juce::MathConstants<double>::pi * k * v.pluckPosition)) / std::pow ((double) k, v.rolloff);
+        if (v.pickupPosition > 0.0)
+            amp *= std::abs (std::sin (juce::MathConstants<double>::pi * k * v.pickupPosition));
+        return amp;
+    };
+    const bool steady = v.name == steadyVoice.name;
+
     for (int k = 1;; ++k)
     {
         const double fk = k * f0 * std::sqrt (1.0 + b * k * k);
         if (fk > std::min (5000.0, 0.45 * rate))
             break;
-        double amp = std::abs (std::sin (juce::MathConstants<double>::pi * k * v.pluckPosition)) / std::pow ((double) k, v.rolloff);
-        if (v.pickupPosition > 0.0)
-            amp *= std::abs (std::sin (juce::MathConstants<double>::pi * k * v.pickupPosition));
+        double amp = k == 1 && v.fundamentalUnderSecondDb > 0.0 ? shape (2) * dbToGain (-v.fundamentalUnderSecondDb) : shape (k);
         amp *= std::exp (rng.gauss() * 0.15); // a little unevenness from string to string
-        const double decayPerSecond = 6.91 / t60 * (1.0 + v.partialDamping * (k - 1) + 0.02 * fk / 100.0);
+        const double decayPerSecond = steady ? 0.05 : 6.91 / t60 * (1.0 + v.partialDamping * (k - 1) + 0.02 * fk / 100.0);
 
         std::complex<double> z = std::polar (amp, rng.uniform (0.0, twoPi));
         for (int i = 0; i < end - begin; i += block)
@@ -148,12 +155,17 @@ double addPluck (std::vector<float>& out, double rate, const NotePlan& note, Ran
 
 // Mains hum with its harmonics (odd ones stronger, as from rectifiers and transformers), its
 // frequency off by up to 0.03 Hz and wandering slowly as a grid's does, plus a noise floor.
-void addBackground (std::vector<float>& out, double rate, const Background& bg, Random& rng)
+} // namespace
+
+void addBackground (std::vector<float>& out, double rate, const Background& bg, unsigned seed)
 {
+    Random rng (seed);
     if (bg.humHz > 0.0)
     {
-        const double profile[] = { 1.0, 0.35, 0.5, 0.12, 0.25, 0.06, 0.12, 0.04, 0.06, 0.02, 0.03 };
-        double phases[std::size (profile)];
+        const double humProfile[] = { 1.0, 0.35, 0.5, 0.12, 0.25, 0.06, 0.12, 0.04, 0.06, 0.02, 0.03, 0.01, 0.01 };
+        const double buzzProfile[] = { 0.032, 0.05, 1.0, 0.04, 0.8, 0.03, 0.6, 0.03, 0.45, 0.02, 0.35, 0.02, 0.25 };
+        const auto& profile = bg.buzz ? buzzProfile : humProfile;
+        double phases[std::size (humProfile)];
         for (auto& p : phases)
             p = rng.uniform (0.0, twoPi);
         const double offset = rng.uniform (-0.03, 0.03), wanderPhase = rng.uniform (0.0, twoPi);
@@ -186,6 +198,19 @@ void addBackground (std::vector<float>& out, double rate, const Background& bg, 
         s += (float) (lp * scale);
     }
 }
+
+Background humAt (double hz, double peakDb, bool buzz)
+{
+    Background bg;
+    bg.humHz = hz;
+    bg.humPeakDb = peakDb;
+    bg.buzz = buzz;
+    bg.noiseRmsDb = -90.0;
+    return bg;
+}
+
+namespace
+{
 
 const char* const singleConditions[] = { "clean", "hum50", "hum60", "quiet-hum", "noise-end" };
 const char* const changeConditions[] = { "change-muted", "change-ringing" };
@@ -371,9 +396,8 @@ TakePlan planTake (bool quick, int index)
     plan.length = t;
     return plan;
 }
-} // namespace
 
-int numTakes (bool quick)
+int numFirstTakes (bool quick)
 {
     if (quick)
         return (int) std::size (quickTakes);
@@ -384,9 +408,188 @@ int numTakes (bool quick)
     return n + (int) std::size (changeConditions) * fullChangeTakes;
 }
 
+//==============================================================================
+// The situations recorded instruments showed: steady sustains at string changes, weak
+// fundamentals, buzz and hum off 50 and 60 Hz, quiet notes with no hum alone before them,
+// strummed chords, and interference with no note at all.
+struct ExtraTake
+{
+    std::string condition;
+    std::vector<std::pair<int, const Voice*>> notes;
+    Background background;
+};
+
+const int eMajor[] = { 40, 47, 52, 56, 59, 64 };
+
+std::vector<ExtraTake> extraTakes (bool quick)
+{
+    std::vector<ExtraTake> takes;
+    const auto add = [&takes] (const char* condition, std::vector<std::pair<int, const Voice*>> notes, Background bg)
+    { takes.push_back ({ condition, std::move (notes), bg }); };
+    const double offGrid[] = { 49.6, 50.4, 59.6, 60.4, 49.7 };
+
+    if (quick)
+    {
+        add ("steady-change", { { 40, &steadyVoice }, { 45, &steadyVoice }, { 33, &steadyVoice }, { 38, &steadyVoice } }, {});
+        add ("weak-fund", { { 40, &weakGuitarVoice }, { 42, &weakBassVoice } }, {});
+        add ("buzz-end", { { 45, &electricVoice }, { 35, &bassVoice } }, humAt (60.0, -50.0, true));
+        add ("offgrid-end", { { 31, &bassVoice }, { 52, &electricVoice } }, humAt (49.6, -50.0));
+        add ("offgrid-end", { { 35, &bassVoice }, { 64, &electricVoice } }, humAt (60.4, -50.0));
+        add ("chord", { { 0, &electricVoice }, { 0, &neckVoice } }, {});
+        add ("alone", {}, humAt (60.0, -50.0, true));
+        add ("alone", {}, humAt (49.7, -50.0));
+        add ("quiet-nolead", { { 64, &electricVoice } }, humAt (50.0, -70.0));
+        add ("quiet-nolead", { { 79, &electricVoice } }, humAt (60.0, -70.0));
+        add ("quiet-nolead", { { 88, &electricVoice } }, humAt (50.0, -70.0));
+        return takes;
+    }
+
+    Random rng (77u);
+    for (int i = 0; i < 8; ++i)
+    {
+        std::vector<std::pair<int, const Voice*>> pairs;
+        for (int n = 0; n < changesPerTake; ++n)
+        {
+            const bool bass = (i + n) % 3 == 0;
+            const int from = bass ? 28 + rng.below (20) : 40 + rng.below (30);
+            const int steps[] = { -7, -5, -4, -3, -2, -1, 1, 2, 3, 4, 5, 7 };
+            const int to = from + steps[rng.below (12)];
+            pairs.push_back ({ from, &steadyVoice });
+            pairs.push_back ({ to, &steadyVoice });
+        }
+        add ("steady-change", pairs, i % 3 == 0 ? Background {} : humAt (i % 3 == 1 ? 50.0 : 60.0, -50.0));
+    }
+
+    std::vector<std::pair<int, const Voice*>> weak;
+    for (int m = 40; m <= 47; ++m)
+        weak.push_back ({ m, &weakGuitarVoice });
+    for (int m = 28; m <= 47; ++m)
+        weak.push_back ({ m, &weakBassVoice });
+    for (size_t i = 0; i < weak.size(); i += notesPerTake)
+        add ("weak-fund", { weak.begin() + (std::ptrdiff_t) i, weak.begin() + (std::ptrdiff_t) std::min (weak.size(), i + notesPerTake) }, {});
+
+    const auto list = noteList ("");
+    for (int variant = 0; variant < 2; ++variant)
+    {
+        std::vector<std::pair<int, const Voice*>> picked;
+        for (size_t n = (size_t) variant; n < list.size(); n += 3)
+            picked.push_back (list[n]);
+        for (size_t i = 0, take = 0; i < picked.size(); i += notesPerTake, ++take)
+        {
+            std::vector<std::pair<int, const Voice*>> notes (picked.begin() + (std::ptrdiff_t) i,
+                                                             picked.begin() + (std::ptrdiff_t) std::min (picked.size(), i + notesPerTake));
+            if (variant == 0)
+                add ("buzz-end", notes, humAt (take % 2 == 0 ? 60.0 : 50.0, -50.0, true));
+            else
+                add ("offgrid-end", notes, humAt (offGrid[take % std::size (offGrid)], -50.0));
+        }
+    }
+
+    add ("chord", { { 0, &electricVoice }, { 0, &neckVoice }, { 0, &electricVoice } }, {});
+    add ("chord", { { 0, &neckVoice }, { 0, &electricVoice }, { 0, &neckVoice } }, humAt (50.0, -50.0));
+    add ("chord", { { 0, &steadyVoice }, { 0, &electricVoice }, { 0, &steadyVoice } }, humAt (60.0, -50.0, true));
+
+    add ("alone", {}, humAt (60.0, -50.0, true));
+    add ("alone", {}, humAt (50.0, -50.0, true));
+    for (double hz : offGrid)
+        add ("alone", {}, humAt (hz, -50.0));
+    Background floor;
+    floor.noiseRmsDb = -60.0;
+    add ("alone", {}, floor);
+
+    for (size_t n = 0; n < list.size(); n += 2)
+        add ("quiet-nolead", { list[n] }, humAt (n % 4 == 0 ? 50.0 : 60.0, -70.0));
+    return takes;
+}
+
+TakePlan planExtraTake (const ExtraTake& extra, int indexInCondition, unsigned seed)
+{
+    TakePlan plan;
+    Random rng (seed);
+    plan.condition = extra.condition;
+    plan.indexInCondition = indexInCondition;
+    plan.background = extra.background;
+    plan.background.noiseRmsDb = extra.background.humHz > 0.0 || extra.background.noiseRmsDb > -95.0 ? extra.background.noiseRmsDb : -95.0;
+    if (extra.condition == "quiet-nolead")
+        plan.background.noiseRmsDb = -100.0;
+
+    const bool change = extra.condition == "steady-change";
+    const bool quiet = extra.condition == "quiet-nolead";
+    double t = quiet ? 0.0 : 0.6;
+    int chords = 0;
+    for (size_t n = 0; n < extra.notes.size(); ++n)
+    {
+        const auto [midi, voice] = extra.notes[n];
+        if (extra.condition == "chord")
+        {
+            // A downstroke: the strings 15 ms apart, in tune within a few cents, muted together.
+            const double peak = rng.uniform (-16.0, -10.0);
+            for (size_t s = 0; s < std::size (eMajor); ++s)
+            {
+                NotePlan note;
+                note.midi = eMajor[s];
+                note.voice = voice;
+                note.cents = rng.uniform (-5.0, 5.0);
+                note.peakDb = peak - (s < 3 ? 0.0 : 3.0);
+                note.start = t + 0.015 * (double) s;
+                note.release = t + 2.4;
+                note.chord = chords;
+                plan.notes.push_back (note);
+            }
+            ++chords;
+            t += 2.4 + 1.6;
+            continue;
+        }
+
+        NotePlan note;
+        note.midi = midi;
+        note.voice = voice;
+        note.cents = rng.uniform (-25.0, 25.0);
+        note.peakDb = quiet ? -40.0 : rng.uniform (-18.0, -6.0);
+        note.start = t;
+        if (change && n % 2 == 1)
+        {
+            // Equal levels; the old string is muted as the new one is plucked.
+            note.peakDb = plan.notes.back().peakDb;
+            note.release = t + 1.8;
+            t = note.release + 1.6;
+        }
+        else if (change)
+        {
+            note.release = t + rng.uniform (1.2, 1.8);
+            t = note.release;
+        }
+        else
+        {
+            note.release = t + (midi < 40 ? 3.0 : 2.4);
+            t = note.release + 1.6;
+        }
+        plan.notes.push_back (note);
+    }
+    plan.length = extra.notes.empty() ? 6.0 : t;
+    return plan;
+}
+
+TakePlan planAnyTake (bool quick, int index)
+{
+    const int first = numFirstTakes (quick);
+    if (index < first)
+        return planTake (quick, index);
+
+    const auto extras = extraTakes (quick);
+    const auto& extra = extras[(size_t) (index - first)];
+    int inCondition = 0;
+    for (int i = 0; i < index - first; ++i)
+        inCondition += extras[(size_t) i].condition == extra.condition ? 1 : 0;
+    return planExtraTake (extra, inCondition, 3000u + (unsigned) index * 613u + (quick ? 1u : 0u));
+}
+} // namespace
+
+int numTakes (bool quick) { return numFirstTakes (quick) + (int) extraTakes (quick).size(); }
+
 Take renderTake (bool quick, int index)
 {
-    const auto plan = planTake (quick, index);
+    const auto plan = planAnyTake (quick, index);
     Random rng (5000u + (unsigned) index * 104729u + (quick ? 1u : 0u));
 
     Take take;
@@ -399,13 +602,18 @@ Take renderTake (bool quick, int index)
     {
         const auto& note = plan.notes[n];
         const double hz = addPluck (take.samples, plan.rate, note, rng);
-        take.notes.push_back ({ note.start, note.release, hz });
+        if (note.chord >= 0 && n > 0 && plan.notes[n - 1].chord == note.chord)
+            take.notes.back().hz = std::min (take.notes.back().hz, hz); // a chord lists its lowest string
+        else
+            take.notes.push_back ({ note.start, note.release, hz });
     }
-    addBackground (take.samples, plan.rate, plan.background, rng);
+    if (plan.notes.empty())
+        take.notes.push_back ({ 0.0, plan.length, 0.0 });
+    addBackground (take.samples, plan.rate, plan.background, 9000u + (unsigned) index * 31u + (quick ? 1u : 0u));
     return take;
 }
 
-bool writeMaterial (const juce::File& folder, bool quick, juce::String& error)
+bool writeMaterial (const juce::File& folder, bool quick, juce::String& error, bool recorded)
 {
     if (! folder.createDirectory())
     {
@@ -414,12 +622,11 @@ bool writeMaterial (const juce::File& folder, bool quick, juce::String& error)
     }
 
     std::ostringstream truth;
-    truth << "file,condition,start_s,end_s,hz\n";
+    truth << "file,condition,start_s,end_s,hz,steady\n";
     truth.precision (9);
 
-    for (int i = 0; i < numTakes (quick); ++i)
+    const auto write = [&] (const Take& take)
     {
-        const auto take = renderTake (quick, i);
         juce::AudioBuffer<float> buffer (1, (int) take.samples.size());
         buffer.copyFrom (0, 0, take.samples.data(), (int) take.samples.size());
 
@@ -429,7 +636,23 @@ bool writeMaterial (const juce::File& folder, bool quick, juce::String& error)
             return false;
 
         for (const auto& n : take.notes)
-            truth << take.name << ',' << take.condition << ',' << n.start << ',' << n.end << ',' << n.hz << '\n';
+            truth << take.name << ',' << take.condition << ',' << n.start << ',' << n.end << ',' << n.hz << ',' << (n.steady ? 1 : 0) << '\n';
+        return true;
+    };
+
+    if (recorded)
+    {
+        const auto scratch = folder.getChildFile ("rendering");
+        const bool ok = renderRecordedTakes (quick, scratch, write, error);
+        scratch.deleteRecursively();
+        if (! ok)
+            return false;
+    }
+    else
+    {
+        for (int i = 0; i < numTakes (quick); ++i)
+            if (! write (renderTake (quick, i)))
+                return false;
     }
 
     if (! folder.getChildFile ("truth.csv").replaceWithText (truth.str()))

@@ -21,7 +21,13 @@ void ClipDetector::add (const float* const* channels, int numChannels, int numSa
         {
             const float v = channels[c][i];
             auto& run = open[(size_t) c];
-            const bool clipped = std::abs (v) >= clipLevel; // false for NaN
+            const float magnitude = std::abs (v);
+            if (magnitude > 1.0f && std::isfinite (magnitude))
+            {
+                ++overFullScale;
+                overPeak = std::max (overPeak, (double) magnitude);
+            }
+            const bool clipped = magnitude >= clipLevel && magnitude <= 1.0f; // false for NaN
             const bool positive = v > 0.0f;
 
             if (run.start >= 0 && (! clipped || positive != run.positive))
@@ -87,5 +93,7 @@ void ClipDetector::finish (LevelReport& report)
     report.clippedSamples = samples;
     report.passages = passages;
     report.passageCount = passageCount;
+    report.overFullScaleSamples = overFullScale;
+    report.overFullScalePeak = overPeak;
 }
 } // namespace velmora::analysis

@@ -8,6 +8,8 @@
 // Finds clipping: runs of minRunLength or more consecutive samples of one channel at full scale
 // (within clipLevel) with the same sign, the flat tops a converter or a digital stage leaves.
 // Runs close together, as every peak of a clipped note makes one, are gathered into passages.
+// Samples beyond full scale (a floating-point file can hold them) are not clipped: they are
+// counted apart, as what will clip once the take is converted to fixed point.
 namespace velmora::analysis
 {
 class ClipDetector
@@ -40,6 +42,8 @@ private:
     std::int64_t mergeGap;
     std::vector<Run> open;
     std::int64_t runs = 0, samples = 0;
+    std::int64_t overFullScale = 0;
+    double overPeak = 0.0;
 
     bool passageOpen = false;
     std::int64_t passageStart = 0, passageEnd = 0; // frames, end exclusive

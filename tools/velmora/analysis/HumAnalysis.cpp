@@ -9,23 +9,19 @@ namespace velmora::analysis
 namespace
 {
 constexpr double twoPi = 6.283185307179586;
-constexpr double antiAliasHz = 3000.0;
-constexpr double butterworthQ = 0.7071067811865476;
 
 double powerDb (double power) { return 10.0 * std::log10 (power); }
 } // namespace
 
 HumAnalysis::HumAnalysis (double sampleRate)
-    : decimation (std::max (1, (int) (sampleRate / captureRate))),
-      rate (sampleRate / decimation),
-      ring ((size_t) windowSize),
+    : ring ((size_t) windowSize),
       window ((size_t) windowSize),
       cleaned ((size_t) windowSize),
       hann ((size_t) windowSize)
 {
-    // The same anti-alias low-pass as in front of the tuner's capture.
-    for (auto& section : filters)
-        designSection (section, sampleRate, std::min (0.45 * sampleRate, antiAliasHz), false, 2, butterworthQ);
+    tap.prepare (sampleRate);
+    tap.beginBlock (true);
+    rate = tap.getSampleRate();
 
     for (int n = 0; n < windowSize; ++n)
     {
@@ -37,15 +33,19 @@ HumAnalysis::HumAnalysis (double sampleRate)
 
 void HumAnalysis::add (const float* x, int numSamples) noexcept
 {
+    // Non-finite samples become silence, as the plug-in treats them before the tap.
     for (int i = 0; i < numSamples; ++i)
-    {
-        const double v = std::isfinite (x[i]) ? (double) x[i] : 0.0;
-        const double y = filters[1].process (filters[0].process (v));
-        if (++counter < decimation)
-            continue;
-        counter = 0;
+        tap.push (std::isfinite (x[i]) ? (double) x[i] : 0.0);
+    tap.endBlock();
+}
 
-        ring[(size_t) ringPos] = (float) y;
+void HumAnalysis::Tap::send (const float* values, int count) noexcept { analysis.receive (values, count); }
+
+void HumAnalysis::receive (const float* values, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        ring[(size_t) ringPos] = values[i];
         ringPos = (ringPos + 1) % windowSize;
         filled = std::min (filled + 1, windowSize);
         ++received;

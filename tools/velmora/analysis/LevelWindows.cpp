@@ -14,8 +14,14 @@ double amplitudeDb (double value) { return 20.0 * std::log10 (value); }
 LevelWindows::LevelWindows (int numChannels, double sampleRate)
     : channels (std::max (numChannels, 1)),
       windowLength (std::max (1, (int) std::lround (windowSeconds * sampleRate))),
-      bins ((size_t) std::lround ((highestDb - lowestDb) / stepDb))
+      bins ((size_t) std::lround ((highestDb - lowestDb) / stepDb)), dc ((size_t) channels, 0.0)
 {
+}
+
+void LevelWindows::setOffsets (std::vector<double> offsets)
+{
+    offsets.resize ((size_t) channels, 0.0);
+    dc = std::move (offsets);
 }
 
 void LevelWindows::add (const float* const* data, int numChannels, int numSamples) noexcept
@@ -25,7 +31,11 @@ void LevelWindows::add (const float* const* data, int numChannels, int numSample
     {
         for (int c = 0; c < used; ++c)
         {
-            const double v = std::isfinite (data[c][i]) ? (double) data[c][i] : 0.0;
+            if (! std::isfinite (data[c][i]))
+                continue;
+            const double v = (double) data[c][i] - dc[(size_t) c];
+            ++measured;
+            sound = sound || data[c][i] != 0.0f; // digital silence is zero as stored, offset or not
             sumSquares += v * v;
             peak = std::max (peak, std::abs (v));
         }
@@ -36,10 +46,11 @@ void LevelWindows::add (const float* const* data, int numChannels, int numSample
 
 void LevelWindows::closeWindow() noexcept
 {
-    const double meanSquare = sumSquares / ((double) windowLength * channels);
-    if (meanSquare <= 0.0)
+    // A window of nothing but samples that are not numbers is neither sound nor silence.
+    const double meanSquare = measured > 0 ? sumSquares / (double) measured : 0.0;
+    if (measured > 0 && (! sound || meanSquare <= 0.0))
         ++silentWindows;
-    else
+    else if (meanSquare > 0.0)
     {
         const auto index = (int) std::floor ((powerDb (meanSquare) - lowestDb) / stepDb);
         auto& bin = bins[(size_t) std::clamp (index, 0, (int) bins.size() - 1)];
@@ -48,6 +59,8 @@ void LevelWindows::closeWindow() noexcept
         bin.peak += peak;
     }
     filled = 0;
+    measured = 0;
+    sound = false;
     sumSquares = 0.0;
     peak = 0.0;
 }

@@ -9,6 +9,9 @@
 // sample peak (the largest over the channels, as the gate's detector sees it). The windows go
 // into a histogram of 0.1 dB steps, so memory stays flat, and at the end give the noise floor
 // (the quietest tenth of the windows) and the playing level (the windows clearly above it).
+// Each channel's DC offset, when given, is taken out first, so that it does not read as noise;
+// samples that are not numbers are left out (a window of nothing else is neither sound nor
+// digital silence).
 namespace velmora::analysis
 {
 class LevelWindows
@@ -20,6 +23,9 @@ public:
     static constexpr double lowestDb = -160.0, highestDb = 20.0, stepDb = 0.1;
 
     LevelWindows (int numChannels, double sampleRate);
+
+    // The offset of each channel, subtracted from its samples.
+    void setOffsets (std::vector<double> offsets);
 
     void add (const float* const* channels, int numChannels, int numSamples) noexcept;
     void finish (NoiseReport& report) const;
@@ -36,9 +42,11 @@ private:
 
     int channels;
     int windowLength;
-    int filled = 0;
+    int filled = 0, measured = 0;
+    bool sound = false;
     double sumSquares = 0.0, peak = 0.0;
     std::int64_t silentWindows = 0;
     std::vector<Bin> bins;
+    std::vector<double> dc;
 };
 } // namespace velmora::analysis

@@ -1,10 +1,11 @@
 #include "ReportWriters.h"
 
+#include "JsonText.h"
+
 #include "tuner/TunerDisplay.h"
 
+#include <algorithm>
 #include <cmath>
-#include <iomanip>
-#include <locale>
 #include <sstream>
 
 namespace velmora::analysis
@@ -26,33 +27,31 @@ juce::var optionalNumber (const std::optional<double>& value, int decimals)
     return value ? number (*value, decimals) : juce::var();
 }
 
-// The fewest decimals that read back as the same double (the values are rounded to a few
-// already), independent of the C locale.
-std::string numberText (double value)
+// JSON in two-space indentation, or on one line. The framework's writer prints every double with
+// 17 digits (a rounded level like -77.99 reads -77.98999999999999) and escapes some control
+// characters in ways JSON does not allow.
+struct JsonLayout
 {
-    std::string text;
-    for (int decimals = 0; decimals <= 12; ++decimals)
-    {
-        std::ostringstream s;
-        s.imbue (std::locale::classic());
-        s << std::fixed << std::setprecision (decimals) << value;
-        text = s.str();
+    bool oneLine = false;
+    std::string newline (int indent) const { return oneLine ? std::string() : "\n" + std::string ((size_t) indent, ' '); }
+    const char* colon() const { return oneLine ? ":" : ": "; }
+};
 
-        std::istringstream back (text);
-        back.imbue (std::locale::classic());
-        double parsed = 0.0;
-        back >> parsed;
-        if (parsed == value)
-            break;
+std::string text (const juce::String& s) { return json::quoted (s.toStdString()); }
+
+void writeJson (std::ostringstream& out, const juce::var& v, int indent, const JsonLayout& layout);
+
+void writeProperties (std::ostringstream& out, const juce::NamedValueSet& properties, int indent, const JsonLayout& layout, bool first)
+{
+    for (int i = 0; i < properties.size(); ++i)
+    {
+        out << (first && i == 0 ? "" : ",") << layout.newline (indent + 2) << text (properties.getName (i).toString()) << layout.colon();
+        writeJson (out, properties.getValueAt (i), indent + 2, layout);
     }
-    return text;
 }
 
-// JSON in two-space indentation. The framework's writer prints every double with 17 digits,
-// which makes a rounded level like -77.99 read -77.98999999999999.
-void writeJson (std::ostringstream& out, const juce::var& v, int indent)
+void writeJson (std::ostringstream& out, const juce::var& v, int indent, const JsonLayout& layout)
 {
-    const std::string pad ((size_t) indent + 2, ' '), closing ((size_t) indent, ' ');
     if (v.isVoid() || v.isUndefined())
         out << "null";
     else if (v.isBool())
@@ -60,9 +59,9 @@ void writeJson (std::ostringstream& out, const juce::var& v, int indent)
     else if (v.isInt() || v.isInt64())
         out << (juce::int64) v;
     else if (v.isDouble())
-        out << (std::isfinite ((double) v) ? numberText ((double) v) : std::string ("null"));
+        out << json::number ((double) v);
     else if (v.isString())
-        out << '"' << juce::JSON::escapeString (v.toString()).toStdString() << '"';
+        out << text (v.toString());
     else if (const auto* array = v.getArray())
     {
         if (array->isEmpty())
@@ -70,29 +69,32 @@ void writeJson (std::ostringstream& out, const juce::var& v, int indent)
             out << "[]";
             return;
         }
-        out << "[\n";
+        out << "[";
         for (int i = 0; i < array->size(); ++i)
         {
-            out << pad;
-            writeJson (out, array->getReference (i), indent + 2);
-            out << (i + 1 < array->size() ? ",\n" : "\n");
+            out << (i > 0 ? "," : "") << layout.newline (indent + 2);
+            writeJson (out, array->getReference (i), indent + 2, layout);
         }
-        out << closing << ']';
+        out << layout.newline (indent) << ']';
     }
     else if (auto* object = v.getDynamicObject())
     {
-        const auto& properties = object->getProperties();
-        out << "{\n";
-        for (int i = 0; i < properties.size(); ++i)
-        {
-            out << pad << '"' << juce::JSON::escapeString (properties.getName (i).toString()).toStdString() << "\": ";
-            writeJson (out, properties.getValueAt (i), indent + 2);
-            out << (i + 1 < properties.size() ? ",\n" : "\n");
-        }
-        out << closing << '}';
+        out << "{";
+        writeProperties (out, object->getProperties(), indent, layout, true);
+        out << layout.newline (indent) << '}';
     }
     else
         out << "null";
+}
+
+// The take's name and full path exactly as given: a path that is not valid UTF-8 also comes as
+// its bytes in hexadecimal, so that a script can find the file.
+void writeIdentity (std::ostringstream& out, const TakeReport& r, const JsonLayout& layout)
+{
+    out << "{" << layout.newline (2) << "\"file\"" << layout.colon() << json::quoted (r.fileName) << "," << layout.newline (2)
+        << "\"path\"" << layout.colon() << json::quoted (r.path);
+    if (! json::isValidUtf8 (r.path))
+        out << "," << layout.newline (2) << "\"pathHex\"" << layout.colon() << "\"" << json::hexBytes (r.path) << "\"";
 }
 
 juce::var dbfs (double linear) { return linear > 0.0 ? number (20.0 * std::log10 (linear), 2) : juce::var(); }
@@ -125,7 +127,12 @@ juce::var levelJson (const LevelReport& level)
         .set ("clippedRuns", (juce::int64) level.clippedRuns)
         .set ("clippedSamples", (juce::int64) level.clippedSamples)
         .set ("clippedPassageCount", (juce::int64) level.passageCount)
-        .set ("clippedPassages", passages);
+        .set ("clippedPassages", passages)
+        .set ("overFullScaleSamples", (juce::int64) level.overFullScaleSamples)
+        .set ("overFullScalePeakDbfs", dbfs (level.overFullScalePeak))
+        .set ("nonFiniteSamples", (juce::int64) level.nonFiniteSamples)
+        .set ("firstNonFiniteSeconds", level.nonFiniteSamples > 0 ? number (level.firstNonFiniteSeconds, 4) : juce::var())
+        .set ("firstNonFiniteChannel", level.nonFiniteSamples > 0 ? juce::var (level.firstNonFiniteChannel + 1) : juce::var());
 }
 
 juce::var noiseJson (const NoiseReport& noise)
@@ -151,6 +158,18 @@ juce::var noiseJson (const NoiseReport& noise)
         .set ("playingPeakDbfs", optionalNumber (noise.playingPeakDbfs, 2))
         .set ("digitalSilenceSeconds", number (noise.silentSeconds, 2))
         .set ("hum", hum);
+}
+
+juce::var channelsJson (const ChannelReport& use)
+{
+    juce::Array<juce::var> channels;
+    for (size_t c = 0; c < use.dcOffsets.size(); ++c)
+        channels.add (Object()
+                          .set ("channel", (int) c + 1)
+                          .set ("dcOffset", number (use.dcOffsets[c], 6))
+                          .set ("rmsDbfs", number (use.rmsDbfs[c], 2))
+                          .set ("analysed", std::find (use.analysed.begin(), use.analysed.end(), (int) c) != use.analysed.end()));
+    return Object().set ("tunedChannel", use.tunedChannel + 1).set ("channels", channels);
 }
 
 juce::var tuningJson (const TuningReport& t)
@@ -183,7 +202,7 @@ juce::var tuningJson (const TuningReport& t)
 }
 } // namespace
 
-juce::String formatReportJson (const TakeReport& r)
+std::string formatReportJson (const TakeReport& r, bool oneLine)
 {
     juce::Array<juce::var> suggestions, notSuggested;
     for (const auto& s : r.suggestions)
@@ -195,8 +214,7 @@ juce::String formatReportJson (const TakeReport& r)
     for (const auto& why : r.notSuggested)
         notSuggested.add (juce::String::fromUTF8 (why.c_str()));
 
-    const juce::var root = Object()
-                               .set ("file", juce::String::fromUTF8 (r.fileName.c_str()))
+    const juce::var rest = Object()
                                .set ("format", juce::String (r.formatName))
                                .set ("sampleRate", number (r.sampleRate, 3))
                                .set ("channels", r.channels)
@@ -204,13 +222,25 @@ juce::String formatReportJson (const TakeReport& r)
                                .set ("frames", (juce::int64) r.frames)
                                .set ("durationSeconds", number (r.durationSeconds(), 4))
                                .set ("level", levelJson (r.level))
+                               .set ("channelUse", channelsJson (r.channelUse))
                                .set ("noise", noiseJson (r.noise))
                                .set ("suggestions", suggestions)
                                .set ("notSuggested", notSuggested)
                                .set ("tuning", tuningJson (r.tuning));
+    const JsonLayout layout { oneLine };
     std::ostringstream out;
-    writeJson (out, root, 0);
-    out << "\n";
-    return juce::String::fromUTF8 (out.str().c_str());
+    writeIdentity (out, r, layout);
+    writeProperties (out, rest.getDynamicObject()->getProperties(), 0, layout, false);
+    out << layout.newline (0) << "}\n";
+    return out.str();
+}
+
+std::string formatFailureJsonLine (const TakeReport& r, const std::string& error)
+{
+    const JsonLayout layout { true };
+    std::ostringstream out;
+    writeIdentity (out, r, layout);
+    out << ",\"error\":" << json::quoted (error) << "}\n";
+    return out.str();
 }
 } // namespace velmora::analysis

@@ -1,7 +1,10 @@
 #include "ReportWriters.h"
 
+#include "TakeAnalyser.h"
+
 #include "tuner/TunerDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
@@ -39,6 +42,14 @@ void writeLevel (std::ostringstream& s, const TakeReport& r)
     s << "Level\n"
       << "  sample peak         " << dbfs (level.samplePeak) << "\n"
       << "  inter-sample peak   " << dbfs (level.interSamplePeak) << "  (4x oversampled)\n";
+    if (level.nonFiniteSamples > 0)
+        s << "  not numbers         " << plural (level.nonFiniteSamples, "sample is", "samples are")
+          << " NaN or infinity, the first at " << clockText (level.firstNonFiniteSeconds) << " on channel "
+          << level.firstNonFiniteChannel + 1 << "; Velmora takes them as silence\n";
+    if (level.overFullScaleSamples > 0)
+        s << "  over full scale     " << plural (level.overFullScaleSamples, "sample", "samples") << ", peak "
+          << dbfs (level.overFullScalePeak) << ": not clipped in this floating-point file, but they will clip when it"
+          << " is converted to fixed point (lower its level first)\n";
     if (level.clippedRuns == 0)
     {
         s << "  clipping            none (no run of 3 or more samples at full scale)\n";
@@ -54,12 +65,38 @@ void writeLevel (std::ostringstream& s, const TakeReport& r)
         s << "    ... and " << level.passageCount - (std::int64_t) level.passages.size() << " more\n";
 }
 
+// Which channels were measured, and the offsets that were taken out first.
+void writeChannels (std::ostringstream& s, const TakeReport& r)
+{
+    const auto& use = r.channelUse;
+    if (use.analysed.size() < use.dcOffsets.size())
+    {
+        s << "  channels            the instrument is on channel " << use.tunedChannel + 1 << "; ";
+        for (size_t c = 0; c < use.rmsDbfs.size(); ++c)
+        {
+            if (std::find (use.analysed.begin(), use.analysed.end(), (int) c) != use.analysed.end())
+                continue;
+            s << "channel " << c + 1
+              << (std::isfinite (use.rmsDbfs[c]) ? " is " + fixed (use.rmsDbfs[(size_t) use.tunedChannel] - use.rmsDbfs[c], 0) + " dB quieter"
+                                                 : std::string (" is silent"));
+        }
+        s << ", so the floor, hum and tuning are read from channel " << use.tunedChannel + 1 << "\n";
+    }
+    for (size_t c = 0; c < use.dcOffsets.size(); ++c)
+        if (std::abs (use.dcOffsets[c]) >= reportedDcOffset)
+            s << "  DC offset           " << fixed (use.dcOffsets[c], 4, true) << " (" << dbfs (std::abs (use.dcOffsets[c]))
+              << ") on channel " << c + 1 << "; the floor and hum are measured without it\n";
+}
+
 void writeNoise (std::ostringstream& s, const TakeReport& r)
 {
     const auto& noise = r.noise;
     s << "\nNoise\n";
+    writeChannels (s, r);
     if (! noise.floorDbfs)
-        s << "  floor               none: no 50 ms window of sound (digital silence, or a shorter take)\n";
+        s << "  floor               none: no 50 ms window of sound ("
+          << (r.level.nonFiniteSamples > 0 ? "digital silence, samples that are not numbers" : "digital silence")
+          << ", or a shorter take)\n";
     else
         s << "  floor               " << level (noise.floorDbfs) << " RMS, peaks " << level (noise.floorPeakDbfs)
           << "  (the quietest 10% of 50 ms windows)\n";
@@ -152,6 +189,32 @@ std::string processArguments (const TakeReport& report)
         text += (text.empty() ? "" : " ") + std::string ("--set ") + (quote ? "\"" + setting + "\"" : setting);
     }
     return text;
+}
+
+std::string formatTableHeader()
+{
+    std::ostringstream s;
+    s << std::left << std::setw (28) << "take" << std::setw (10) << "length" << std::setw (8) << "peak" << std::setw (9) << "clipped"
+      << std::setw (8) << "floor" << std::setw (14) << "hum" << std::setw (7) << "notes" << std::setw (8) << "median"
+      << "drift\n";
+    return s.str();
+}
+
+std::string formatTableRow (const TakeReport& r)
+{
+    const auto optional = [] (const std::optional<double>& v, int decimals, bool sign)
+    { return v ? fixed (*v, decimals, sign) : std::string ("-"); };
+    std::string name = r.fileName;
+    if (name.size() > 27)
+        name = name.substr (0, 24) + "...";
+    std::ostringstream s;
+    s << std::left << std::setw (28) << name << std::setw (10) << clockText (r.durationSeconds()) << std::setw (8)
+      << (r.level.samplePeak > 0.0 ? fixed (20.0 * std::log10 (r.level.samplePeak), 1) : std::string ("-inf")) << std::setw (9)
+      << r.level.clippedSamples << std::setw (8) << optional (r.noise.floorDbfs, 1, false) << std::setw (14)
+      << (r.noise.hum ? fixed (r.noise.hum->fundamentalHz, 1) + " Hz " + fixed (r.noise.hum->levelDbfs, 0) : std::string ("-"))
+      << std::setw (7) << r.tuning.notes.size() << std::setw (8) << optional (r.tuning.medianCents, 1, true)
+      << optional (r.tuning.driftCents, 1, true) << "\n";
+    return s.str();
 }
 
 std::string formatReportText (const TakeReport& r)

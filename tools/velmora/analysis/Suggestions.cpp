@@ -47,17 +47,29 @@ void suggestThreshold (TakeReport& report)
     report.suggestions.push_back ({ "threshold", juce::String (rounded, 1).toStdString(), reason });
 }
 
+// A note at the hum's own frequency (within a third of a semitone) is the hum more likely than
+// a string: the low cut is never based on it.
+bool isAtTheHum (const SustainedNote& note, const TakeReport& report)
+{
+    return report.noise.hum
+           && std::abs (1200.0 * std::log2 (noteFrequency (note.midiNote, note.cents, report.tuning.referenceHz) / report.noise.hum->fundamentalHz))
+                  < 35.0;
+}
+
 void suggestLowCut (TakeReport& report)
 {
     const auto& notes = report.tuning.notes;
-    if (notes.empty())
+    auto lowest = notes.end();
+    for (auto n = notes.begin(); n != notes.end(); ++n)
+        if (! isAtTheHum (*n, report) && (lowest == notes.end() || n->midiNote < lowest->midiNote))
+            lowest = n;
+
+    if (lowest == notes.end())
     {
         report.notSuggested.push_back ("lowHz: no sustained note found, so the lowest fundamental is unknown");
         return;
     }
 
-    const auto lowest = std::min_element (notes.begin(), notes.end(),
-                                          [] (const auto& a, const auto& b) { return a.midiNote < b.midiNote; });
     const double fundamental = noteFrequency (lowest->midiNote, lowest->cents, report.tuning.referenceHz);
     const double wanted = std::round (fundamental * lowCutBelowNote);
     const double value = std::clamp (wanted, lowHzMin, lowHzMax);
@@ -75,6 +87,19 @@ void suggestLowCut (TakeReport& report)
 double noteFrequency (int midiNote, double cents, double referenceHz)
 {
     return referenceHz * std::pow (2.0, (midiNote + cents / 100.0 - 69.0) / 12.0);
+}
+
+void suggestOutputLevel (TakeReport& report, double peakWithSuggestions)
+{
+    if (peakWithSuggestions <= 1.0)
+        return;
+    const double peakDb = 20.0 * std::log10 (peakWithSuggestions);
+    constexpr double outputMin = -24.0; // the range's end of "output"
+    const double value = std::max (outputMin, -std::ceil ((peakDb + headroomDb) * 10.0) / 10.0);
+    report.suggestions.push_back ({ "output", juce::String (value, 1).toStdString(),
+                                    "with these settings the take peaks at +" + juce::String (peakDb, 2).toStdString()
+                                        + " dBFS; this keeps it " + juce::String (headroomDb, 1).toStdString()
+                                        + " dB under full scale, so fixed-point output does not clip" });
 }
 
 void suggestSettings (TakeReport& report)

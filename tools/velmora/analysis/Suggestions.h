@@ -13,6 +13,12 @@ constexpr double lowCutBelowNote = 0.7071067811865476; // half an octave under t
 
 void suggestSettings (TakeReport& report);
 
+// A low cut can raise a take's peaks (it shifts the phase of what it keeps). When the take run
+// through the suggested settings peaks beyond full scale (peakWithSuggestions, linear), an output
+// level that keeps the peaks headroomDb under full scale is suggested too.
+constexpr double headroomDb = 0.5;
+void suggestOutputLevel (TakeReport& report, double peakWithSuggestions);
+
 // The frequency of a note with its deviation, for the reference.
 double noteFrequency (int midiNote, double cents, double referenceHz);
 } // namespace velmora::analysis

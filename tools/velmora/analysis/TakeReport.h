@@ -26,6 +26,25 @@ struct LevelReport
     std::int64_t clippedSamples = 0;
     std::vector<ClippedPassage> passages; // the first maxStoredPassages of them
     std::int64_t passageCount = 0;        // all of them
+
+    // Samples beyond full scale (only a floating-point file holds them): not clipped here, but
+    // they clip when the take is converted to fixed point.
+    std::int64_t overFullScaleSamples = 0;
+    double overFullScalePeak = 0.0; // linear
+
+    // Samples that are not numbers (NaN or infinity); the plug-in takes them as silence.
+    std::int64_t nonFiniteSamples = 0;
+    double firstNonFiniteSeconds = 0.0;
+    int firstNonFiniteChannel = 0; // from 0
+};
+
+// What each channel holds and which carry the instrument.
+struct ChannelReport
+{
+    std::vector<double> dcOffsets;  // the mean of each channel's samples
+    std::vector<double> rmsDbfs;    // each channel's RMS without its offset (-inf: silent)
+    std::vector<int> analysed;      // the channels the floor is measured on, from 0
+    int tunedChannel = 0;           // the channel the hum and the tuning are read from
 };
 
 struct HumHarmonic
@@ -94,6 +113,7 @@ struct Suggestion
 struct TakeReport
 {
     std::string fileName;
+    std::string path; // the full path as given, byte for byte
     std::string formatName;
     double sampleRate = 0.0;
     int channels = 0;
@@ -101,6 +121,7 @@ struct TakeReport
     std::int64_t frames = 0;
 
     LevelReport level;
+    ChannelReport channelUse;
     NoiseReport noise;
     TuningReport tuning;
     std::vector<Suggestion> suggestions;

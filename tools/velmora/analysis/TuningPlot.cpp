@@ -1,15 +1,13 @@
 #include "TuningPlot.h"
 
-#include "NoteTracker.h"
+#include "FileReplacement.h"
 #include "ReportWriters.h"
 
 #include "compat/JuceCompat.h"
 #include "editor/Palette.h"
-#include "presets/StoredFiles.h"
 #include "tuner/TunerDisplay.h"
 
 #include <cmath>
-#include <map>
 
 namespace velmora::analysis
 {
@@ -49,35 +47,67 @@ std::string timeLabel (double seconds, double step)
         const auto whole = (long long) std::llround (seconds);
         return std::to_string (whole / 60) + ":" + (whole % 60 < 10 ? "0" : "") + std::to_string (whole % 60);
     }
-    return juce::String (seconds, step < 1.0 ? 1 : 0).toStdString();
+    // As many decimals as the step needs, so that neighbouring ticks never read alike.
+    const int decimals = step >= 1.0 ? 0 : (int) std::ceil (-std::log10 (step) - 1.0e-9);
+    return juce::String (seconds, decimals).toStdString();
 }
 
-struct PitchClassSummary
+void drawMark (juce::Graphics& g, const LegendEntry& entry, float x, float y, float radius)
 {
-    int count = 0;
-    std::vector<double> cents;
-    juce::StringArray names;
-};
+    juce::Path path;
+    switch (entry.shape)
+    {
+        case MarkShape::circle: path.addEllipse (x - radius, y - radius, 2 * radius, 2 * radius); break;
+        case MarkShape::square: path.addRectangle (x - 0.85f * radius, y - 0.85f * radius, 1.7f * radius, 1.7f * radius); break;
+        case MarkShape::diamond:
+            path.addQuadrilateral (x, y - 1.2f * radius, x + 1.2f * radius, y, x, y + 1.2f * radius, x - 1.2f * radius, y);
+            break;
+        case MarkShape::triangle:
+            path.addTriangle (x, y - 1.2f * radius, x + 1.1f * radius, y + 0.8f * radius, x - 1.1f * radius, y + 0.8f * radius);
+            break;
+    }
+    g.setColour (entry.colour);
+    g.fillPath (path);
+    g.setColour (palette::background);
+    g.strokePath (path, juce::PathStrokeType (1.2f));
+}
 } // namespace
 
-juce::Colour pitchClassColour (int pitchClass)
+std::vector<LegendEntry> legendEntries (const TuningReport& tuning)
 {
-    // The open strings of guitar and bass (E, A, D, G, B) get the five most distinct colours.
-    static const juce::uint32 colours[] = {
-        0xFFFF9F43, // C
-        0xFF48DBFB, // C#
-        0xFF54A0FF, // D
-        0xFFF368E0, // D#
-        0xFFFF5E57, // E
-        0xFFA3CB38, // F
-        0xFF1DD1A1, // F#
-        0xFF4CD964, // G
-        0xFFBDC3C7, // G#
-        0xFFFECA57, // A
-        0xFFFDA7DF, // A#
-        0xFFB978F5, // B
+    static const juce::uint32 colours[markColours] = {
+        0xFFE69F00, // orange
+        0xFF56B4E9, // sky blue
+        0xFF009E73, // bluish green
+        0xFFF0E442, // yellow
+        0xFF7F7FFF, // periwinkle, for the blue too dark on the background
+        0xFFE5651A, // vermilion, lightened
+        0xFFCC79A7, // reddish purple
+        0xFFEEEEEE, // white
     };
-    return juce::Colour (colours[((pitchClass % 12) + 12) % 12]);
+    std::vector<LegendEntry> entries;
+    for (const auto& group : tuning.groups)
+    {
+        const auto index = (int) entries.size();
+        LegendEntry e;
+        e.midiNote = group.midiNote;
+        e.label = noteName (group.midiNote) + "  " + juce::String (group.count) + (group.count == 1 ? " note, " : " notes, ")
+                  + (group.medianCents >= 0.0 ? "+" : "") + juce::String (group.medianCents, 1) + " cents";
+        e.colour = juce::Colour (colours[index % markColours]);
+        e.shape = (MarkShape) ((index / markColours) % 4);
+        entries.push_back (e);
+    }
+    return entries;
+}
+
+std::vector<std::pair<double, std::string>> timeTicks (double durationSeconds, int wanted)
+{
+    const double duration = durationSeconds > 1.0e-3 ? durationSeconds : 1.0;
+    const double step = tickStep (duration, wanted, true);
+    std::vector<std::pair<double, std::string>> ticks;
+    for (int i = 0; i * step <= duration + 1.0e-9; ++i)
+        ticks.emplace_back (i * step, timeLabel (i * step, step));
+    return ticks;
 }
 
 juce::Image drawTuningPlot (const TakeReport& report, int width, int height)
@@ -105,7 +135,7 @@ juce::Image drawTuningPlot (const TakeReport& report, int width, int height)
     g.setColour (palette::panel);
     g.fillRect (plot);
 
-    const double duration = std::max (report.durationSeconds(), 1.0e-3);
+    const double duration = report.durationSeconds() > 1.0e-3 ? report.durationSeconds() : 1.0;
     const double range = centsRange (tuning);
     const auto xOf = [&] (double seconds) { return plot.getX() + (float) (seconds / duration) * plot.getWidth(); };
     const auto yOf = [&] (double cents) { return plot.getCentreY() - (float) (cents / range) * 0.5f * plot.getHeight(); };
@@ -127,14 +157,15 @@ juce::Image drawTuningPlot (const TakeReport& report, int width, int height)
         g.drawText (label, (int) plot.getX() - 60, (int) y - 9, 52, 18, juce::Justification::centredRight);
     }
 
-    const double timeStep = tickStep (duration, 10, true);
-    for (double t = 0.0; t <= duration + 1.0e-9; t += timeStep)
+    const auto ticks = timeTicks (duration);
+    const double timeStep = ticks.size() > 1 ? ticks[1].first : duration;
+    for (const auto& [t, label] : ticks)
     {
         const float x = xOf (t);
         g.setColour (grid);
         g.drawVerticalLine ((int) std::round (x), plot.getY(), plot.getBottom());
         g.setColour (palette::muted);
-        g.drawText (timeLabel (t, timeStep), (int) x - 40, (int) plot.getBottom() + 6, 80, 18, juce::Justification::centred);
+        g.drawText (label, (int) x - 40, (int) plot.getBottom() + 6, 80, 18, juce::Justification::centred);
     }
 
     // Axis titles.
@@ -153,29 +184,26 @@ juce::Image drawTuningPlot (const TakeReport& report, int width, int height)
     g.setColour (grid.brighter (0.3f));
     g.drawRect (plot, 1.0f);
 
-    // The notes, clipped to the plot.
-    std::map<int, PitchClassSummary> classes;
+    // The notes, clipped to the plot, each in its note's colour and shape.
+    const auto legend = legendEntries (tuning);
+    const auto entryFor = [&legend] (int midiNote) -> const LegendEntry&
+    {
+        for (const auto& e : legend)
+            if (e.midiNote == midiNote)
+                return e;
+        return legend.front();
+    };
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (plot.toNearestInt());
         for (const auto& n : tuning.notes)
         {
-            const auto colour = pitchClassColour (n.midiNote % 12);
+            const auto& entry = entryFor (n.midiNote);
             const float y = yOf (n.cents);
             const float x0 = xOf (n.startSeconds), x1 = std::max (xOf (n.endSeconds), x0 + 2.0f);
-            g.setColour (colour.withAlpha (0.55f));
+            g.setColour (entry.colour.withAlpha (0.55f));
             g.fillRoundedRectangle (x0, y - 2.0f, x1 - x0, 4.0f, 2.0f);
-
-            const float xm = 0.5f * (x0 + x1);
-            g.setColour (colour);
-            g.fillEllipse (xm - 5.0f, y - 5.0f, 10.0f, 10.0f);
-            g.setColour (palette::background);
-            g.drawEllipse (xm - 5.0f, y - 5.0f, 10.0f, 10.0f, 1.2f);
-
-            auto& summary = classes[n.midiNote % 12];
-            ++summary.count;
-            summary.cents.push_back (n.cents);
-            summary.names.addIfNotAlreadyThere (noteName (n.midiNote));
+            drawMark (g, entry, 0.5f * (x0 + x1), y, 5.0f);
         }
     }
 
@@ -186,29 +214,21 @@ juce::Image drawTuningPlot (const TakeReport& report, int width, int height)
         g.drawText ("no sustained note found", plot.toNearestInt(), juce::Justification::centred);
     }
 
-    // The legend: one line per pitch class, with its notes, count and median.
+    // The legend: one line per note (name and octave) with its count and median.
     float y = plot.getY();
     const float lx = plot.getRight() + 24.0f;
     g.setColour (palette::text);
     g.setFont (compat::makeFont (15.0f, juce::Font::bold));
-    g.drawText ("pitch class", (int) lx, (int) y, legendWidth, 20, juce::Justification::centredLeft);
-    y += 28.0f;
-    for (auto& [pitchClass, summary] : classes)
+    g.drawText ("notes", (int) lx, (int) y, legendWidth, 20, juce::Justification::centredLeft);
+    y += 26.0f;
+    const float lineHeight = legend.size() <= 12 ? 24.0f : std::max (12.0f, (plot.getHeight() - 70.0f) / (float) legend.size());
+    for (const auto& entry : legend)
     {
-        g.setColour (pitchClassColour (pitchClass));
-        g.fillEllipse (lx, y + 3.0f, 12.0f, 12.0f);
+        drawMark (g, entry, lx + 6.0f, y + 9.0f, 5.5f);
         g.setColour (palette::text);
-        g.setFont (compat::makeFont (15.0f, juce::Font::bold));
-        g.drawText (pitchClassName (pitchClass), (int) lx + 20, (int) y, 34, 18, juce::Justification::centredLeft);
-        g.setColour (palette::muted);
-        g.setFont (compat::makeFont (13.0f));
-        const double med = median (summary.cents);
-        g.drawText (juce::String (summary.count) + (summary.count == 1 ? " note, " : " notes, ") + (med >= 0.0 ? "+" : "")
-                        + juce::String (med, 1) + " cents",
-                    (int) lx + 52, (int) y, legendWidth - 52, 18, juce::Justification::centredLeft);
-        g.drawText (summary.names.joinIntoString (" "), (int) lx + 20, (int) y + 18, legendWidth - 20, 16,
-                    juce::Justification::centredLeft);
-        y += 42.0f;
+        g.setFont (compat::makeFont (std::min (14.0f, lineHeight - 2.0f)));
+        g.drawText (entry.label, (int) lx + 20, (int) y, legendWidth - 20, 18, juce::Justification::centredLeft);
+        y += lineHeight;
     }
 
     if (tuning.driftCents)
@@ -226,21 +246,16 @@ bool writeTuningPlot (const TakeReport& report, const juce::File& target, juce::
 {
     const auto image = drawTuningPlot (report);
 
-    auto temp = makeTemporaryFileBeside (target);
+    cli::FileReplacement file;
+    auto* out = file.open (target, error);
+    if (out == nullptr)
+        return false;
+    juce::PNGImageFormat png;
+    if (! png.writeImageToStream (image, *out))
     {
-        juce::FileOutputStream out (temp->getFile());
-        juce::PNGImageFormat png;
-        if (! out.openedOk() || ! png.writeImageToStream (image, out) || (out.flush(), out.getStatus().failed()))
-        {
-            error = "cannot write " + target.getFullPathName() + ": writing failed";
-            return false;
-        }
-    }
-    if (! temp->overwriteTargetFileWithTemporary())
-    {
-        error = "cannot replace " + target.getFullPathName();
+        error = "cannot write " + target.getFullPathName() + ": writing failed";
         return false;
     }
-    return true;
+    return file.commit (error);
 }
 } // namespace velmora::analysis

@@ -1,0 +1,255 @@
+#include "CliTestSupport.h"
+
+#include <cstdint>
+
+#if ! defined(_WIN32)
+ #include <csignal>
+ #include <spawn.h>
+ #include <sys/stat.h>
+ #include <sys/wait.h>
+ #include <unistd.h>
+extern char** environ;
+#endif
+
+namespace
+{
+using clitest::runCli;
+
+// A WAV file's bytes as recording software may leave them.
+struct WavBytes
+{
+    int formatTag = 1, channels = 1, rate = 48000, bits = 16;
+    int frames = 4800;
+    std::int64_t declaredDataSize = -1; // -1: the true size
+    bool zeroLengthChunkFirst = false;
+    bool dataBeforeFormat = false;
+
+    juce::MemoryBlock make() const
+    {
+        juce::MemoryOutputStream out;
+        const int blockAlign = channels * bits / 8;
+        const auto dataBytes = (std::int64_t) frames * blockAlign;
+        out.write ("RIFF", 4);
+        out.writeInt ((int) (4 + 24 + (zeroLengthChunkFirst ? 8 : 0) + 8 + dataBytes));
+        out.write ("WAVE", 4);
+        if (zeroLengthChunkFirst)
+        {
+            out.write ("JUNK", 4);
+            out.writeInt (0);
+        }
+        const auto writeFormat = [&]
+        {
+            out.write ("fmt ", 4);
+            out.writeInt (16);
+            out.writeShort ((short) formatTag);
+            out.writeShort ((short) channels);
+            out.writeInt (rate);
+            // 65535 channels give a byte rate beyond int: written as the unsigned field it is.
+            out.writeInt ((int) ((juce::uint32) rate * (juce::uint32) blockAlign));
+            out.writeShort ((short) blockAlign);
+            out.writeShort ((short) bits);
+        };
+        if (! dataBeforeFormat)
+            writeFormat();
+        out.write ("data", 4);
+        out.writeInt ((int) (juce::uint32) (declaredDataSize < 0 ? dataBytes : declaredDataSize));
+        // A 440 Hz tone at half scale, every channel alike.
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < std::min (channels, 2); ++c)
+                out.writeShort ((short) std::lround (16384.0 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate)));
+        if (dataBeforeFormat)
+            writeFormat();
+        return out.getMemoryBlock();
+    }
+};
+
+juce::var parse (const std::string& text)
+{
+    juce::var v;
+    EXPECT_TRUE (juce::JSON::parse (juce::String::fromUTF8 (text.c_str()), v).wasOk()) << text;
+    return v;
+}
+
+class TakeFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (dir.isDirectory()); }
+
+    juce::File write (const char* name, const WavBytes& wav)
+    {
+        const auto file = dir.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (wav.make().getData(), wav.make().getSize()));
+        return file;
+    }
+
+    const clitest::ScratchFolder scratch;
+    const juce::File& dir = scratch.dir;
+};
+
+// Headers an unfinished recording leaves: the audio that is there is read, no more and no less,
+// with one warning line when the header's size is wrong.
+TEST_F (TakeFiles, HeadersThatDisagreeWithTheFileReadTheAudioThatIsThere)
+{
+    struct Case
+    {
+        const char* name;
+        std::int64_t declared;
+        bool zeroLengthChunk, dataFirst;
+        bool warns;
+    };
+    const Case cases[] = {
+        { "unfinished", 0xFFFFFFFF, false, false, true },
+        { "too-large", 10 * 4800 * 2, false, false, true },
+        { "zero-size", 0, false, false, true },
+        { "zero-length-chunk", -1, true, false, false },
+        { "data-before-format", -1, false, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        WavBytes wav;
+        wav.declaredDataSize = c.declared;
+        wav.zeroLengthChunkFirst = c.zeroLengthChunk;
+        wav.dataBeforeFormat = c.dataFirst;
+        const auto in = write ("in.wav", wav);
+        const auto out = dir.getChildFile ("out.wav");
+
+        auto r = runCli ({ "process", in.getFullPathName(), out.getFullPathName(), "--set", "gateOn=off", "--set", "eqOn=off" });
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        EXPECT_EQ (r.err.find ("disagree") != std::string::npos, c.warns) << r.err;
+        EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), c.warns ? 1 : 0) << r.err;
+        const auto written = clitest::readWholeFile (out);
+        ASSERT_NE (written, nullptr);
+        EXPECT_EQ (written->samples.getNumSamples(), wav.frames);
+        EXPECT_NEAR (written->samples.getMagnitude (0, 0, wav.frames), 0.5f, 0.001f);
+        EXPECT_LT (out.getSize(), wav.frames * 2 + 256); // never padded
+
+        r = runCli ({ "analyze", in.getFullPathName(), "--json" });
+        ASSERT_EQ (r.exitCode, 0) << r.err;
+        EXPECT_EQ ((int) parse (r.out)["frames"], wav.frames);
+    }
+}
+
+// An AIFF cut short keeps the frame count it was given: only the frames that are there are read.
+TEST_F (TakeFiles, AnAiffCutShortIsReadAsFarAsItGoes)
+{
+    const auto whole = dir.getChildFile ("whole.aiff"), cut = dir.getChildFile ("cut.aiff");
+    clitest::writeFile (whole, 2, 48000.0, 16, 48000, [] (int, int i) { return clitest::tone (220.0, 48000.0, i, 0.3f); });
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (whole.loadFileAsData (bytes));
+    ASSERT_TRUE (cut.replaceWithData (bytes.getData(), bytes.getSize() - 4 * 24000)); // half the frames
+
+    const auto r = runCli ({ "analyze", cut.getFullPathName(), "--json" });
+    ASSERT_EQ (r.exitCode, 0) << r.err;
+    EXPECT_EQ ((int) parse (r.out)["frames"], 24000);
+    EXPECT_NE (r.err.find ("disagree"), std::string::npos) << r.err;
+}
+
+// Each refusal says what is wrong with the file.
+TEST_F (TakeFiles, MessagesSayWhatIsWrong)
+{
+    WavBytes muLaw;
+    muLaw.formatTag = 7;
+    muLaw.bits = 8;
+    WavBytes manyChannels;
+    manyChannels.channels = 65535;
+    manyChannels.frames = 1;
+    const auto aiff = dir.getChildFile ("take.aiff");
+    clitest::writeFile (aiff, 1, 48000.0, 16, 480, [] (int, int) { return 0.1f; });
+    const auto folder = dir.getChildFile ("takes.wav");
+    ASSERT_TRUE (folder.createDirectory());
+
+    struct Case
+    {
+        juce::StringArray args;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        { { "analyze", write ("mulaw.wav", muLaw).getFullPathName() }, "mulaw.wav is a WAV file with mu-law samples" },
+        { { "analyze", write ("wide.wav", manyChannels).getFullPathName() }, "has 65535 channels" },
+        { { "analyze", folder.getFullPathName() }, "it is a folder" },
+        { { "process", aiff.getFullPathName(), dir.getChildFile ("out.wav").getFullPathName() }, "must be an AIFF file like the input (" },
+    };
+#if ! defined(_WIN32)
+    const auto fifo = dir.getChildFile ("pipe.wav");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    cases.push_back ({ { "tune", fifo.getFullPathName() }, "it is a named pipe (FIFO)" });
+#endif
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        const auto r = runCli (c.args);
+        EXPECT_EQ (r.exitCode, 1);
+        EXPECT_NE (r.err.find (c.message), std::string::npos) << r.err;
+        EXPECT_EQ (r.err.find ("file file"), std::string::npos) << r.err;
+    }
+}
+
+#if ! defined(_WIN32)
+// A link to the input is the input: no output may replace it.
+TEST_F (TakeFiles, OutputsThatAreTheInputByAnotherNameAreRefused)
+{
+    const auto take = dir.getChildFile ("take.wav");
+    clitest::writeFile (take, 1, 48000.0, 16, 4800, [] (int, int i) { return clitest::tone (220.0, 48000.0, i, 0.3f); });
+    const auto original = take.loadFileAsString();
+    const auto symlink = dir.getChildFile ("alias.wav");
+    const auto hardLink = dir.getChildFile ("hard.wav");
+    const auto pngLink = dir.getChildFile ("plot.png");
+    const auto presetLink = dir.getChildFile ("Take.velmora");
+    ASSERT_EQ (::symlink (take.getFullPathName().toRawUTF8(), symlink.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::link (take.getFullPathName().toRawUTF8(), hardLink.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (take.getFullPathName().toRawUTF8(), pngLink.getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (take.getFullPathName().toRawUTF8(), presetLink.getFullPathName().toRawUTF8()), 0);
+
+    const juce::StringArray commands[] = {
+        { "process", symlink.getFullPathName(), take.getFullPathName() },
+        { "process", take.getFullPathName(), hardLink.getFullPathName() },
+        { "analyze", take.getFullPathName(), "--png", pngLink.getFullPathName() },
+        { "analyze", take.getFullPathName(), "--save-preset", presetLink.getFullPathName() },
+    };
+    for (const auto& args : commands)
+    {
+        SCOPED_TRACE (args.joinIntoString (" "));
+        const auto r = runCli (args);
+        EXPECT_EQ (r.exitCode, 1);
+        EXPECT_NE (r.err.find ("same file"), std::string::npos) << r.err;
+        EXPECT_EQ (take.loadFileAsString(), original);
+    }
+}
+
+// Ctrl-C or SIGTERM while the built tool writes: its temporary file goes, it exits 128 + signal.
+TEST_F (TakeFiles, AnInterruptedProcessLeavesNothingBehind)
+{
+    const auto in = dir.getChildFile ("long.wav");
+    clitest::writeFile (in, 2, 48000.0, 24, 48000 * 60, [] (int, int i) { return clitest::tone (110.0, 48000.0, i, 0.3f); });
+    const auto out = dir.getChildFile ("out.wav");
+
+    for (const int signalNumber : { SIGINT, SIGTERM })
+    {
+        SCOPED_TRACE (signalNumber);
+        const std::string tool = VELMORA_CLI_PATH, inPath = in.getFullPathName().toStdString(),
+                          outPath = out.getFullPathName().toStdString();
+        const char* argv[] = { tool.c_str(), "process", inPath.c_str(), outPath.c_str(), "--block", "8", nullptr };
+        pid_t child = 0;
+        ASSERT_EQ (posix_spawn (&child, tool.c_str(), nullptr, nullptr, const_cast<char**> (argv), environ), 0);
+
+        // Wait until it is writing its temporary file, then interrupt it.
+        bool writing = false;
+        for (int i = 0; i < 2000 && ! writing; ++i)
+        {
+            juce::Thread::sleep (5);
+            writing = ! dir.findChildFiles (juce::File::findFiles, false, ".velmora-*.tmp").isEmpty();
+        }
+        EXPECT_TRUE (writing);
+        ::kill (child, signalNumber);
+
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        ASSERT_TRUE (WIFEXITED (status));
+        EXPECT_EQ (WEXITSTATUS (status), 128 + signalNumber);
+        EXPECT_TRUE (dir.findChildFiles (juce::File::findFiles, false, ".velmora-*").isEmpty());
+        EXPECT_FALSE (out.exists());
+    }
+}
+#endif
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Cli.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+// Many files in one run: each file is a job on one of N worker threads, with its own console
+// (what it prints is shown whole, in the files' order), one progress display over all of them and
+// a summary naming every file that failed with its reason while the others went on.
+namespace velmora::cli
+{
+// What one file's job left: its exit code and what it printed.
+struct JobResult
+{
+    int exitCode = exitOk;
+    std::string out, err;
+};
+
+// A job runs one file with its own console; it sets fraction (0 to 1) as it goes.
+using FileJob = std::function<int (int index, Console& console, std::atomic<double>& fraction)>;
+
+// What the caller does with each result, on the calling thread, in the files' order.
+using ResultHandler = std::function<void (int index, const JobResult& result)>;
+
+// The number of workers when none is asked for: the machine's cores.
+int defaultWorkerCount();
+
+// Runs job for indices 0 .. count-1 on `workers` threads. Returns how many jobs failed; stops
+// starting new jobs once an interruption is asked for.
+int runBatch (int count, int workers, const FileJob& job, const ResultHandler& onResult, Console& console, const char* label);
+} // namespace velmora::cli
