@@ -28,7 +28,7 @@ fi
 cmake "${fresh[@]}" -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/toolchains/mingw-w64-x86_64.cmake" \
       -DVELMORA_MINGW_DEPS="$deps" \
-      "${extra_cmake_args[@]}"
+      -DVELMORA_BUILD_BENCHMARKS=ON "${extra_cmake_args[@]}"
 cmake --build "$build_dir" --parallel "$jobs" \
       --target Velmora_VST3 Velmora_Standalone velmora "${extra_targets[@]}"
 

@@ -11,7 +11,8 @@
 #   3b. it processes and analyses takes named in Japanese, Greek and accented Latin, and names its
 #      output the same way;
 #   4. the Standalone app starts and shows the editor (a screenshot, checked at fixed points);
-#   5. the audio path's benchmark, Linux and Windows in the same run (reported, not judged).
+#   5. the audio path's benchmark, Linux and Windows in the same run: the Windows build takes the
+#      four AVX lanes, within 15 % of the Linux build's speed.
 # Exits non-zero on any failure. The results are kept in <Windows build folder>/test-output.
 #
 # Environment: VELMORA_WINDOWS_BUILD_DIR (default build/windows),
@@ -128,6 +129,22 @@ for suite in "${unit_suites[@]}"; do
     fi
 done
 
+# The checksum tests' four-lane cases skip on a processor without AVX. This one has it, so under
+# Wine they must have run: the Windows build takes the four AVX lanes, bit for bit as the others.
+if grep -qw avx /proc/cpuinfo; then
+    for suite in dsp_tests processor_tests; do
+        if ! python3 - "$out/$suite.xml" <<'PY'
+import sys, xml.etree.ElementTree as ET
+cases = [c for c in ET.parse(sys.argv[1]).iter("testcase") if c.get("name") == "FourLanesGiveTheSameNumbers"]
+sys.exit(0 if cases and all(c.get("result") == "completed" and c.find("skipped") is None
+                            and c.find("failure") is None for c in cases) else 1)
+PY
+        then
+            fail "$suite: the four-lane checksum case did not run and pass under Wine"
+        fi
+    done
+fi
+
 # --- 3. The offline tool against the Linux build --------------------------------------------
 echo "== velmora.exe against the Linux velmora"
 if [[ ! -f "$linux_dir/CMakeCache.txt" ]]; then
@@ -204,8 +221,9 @@ kill "$standalone_pid" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
 
 # --- 5. The audio path's speed, Linux and Windows in the same run ----------------------------------
-# Reported, not judged: a busy machine moves both. Two rounds, each Linux then Windows, the best of
-# three repetitions per round.
+# Two rounds, each Linux then Windows, three repetitions each, so that a busy machine slows both;
+# the best CPU time per frame of each is compared. The Windows build must run the four lanes, and
+# within 15 % of the Linux build's four lanes.
 echo "== BM_ProcessBlock (four lanes) and BM_ProcessBlockTwoLanes: Linux, and Windows under Wine"
 bench_args=(--benchmark_filter='^BM_ProcessBlock(TwoLanes)?$' --benchmark_repetitions=3 --benchmark_format=json)
 for round in 1 2; do
@@ -214,20 +232,34 @@ for round in 1 2; do
     timeout 600 wine "$build_dir/bench/velmora_bench.exe" "${bench_args[@]}" 2>/dev/null | tr -d '\r' \
         >"$out/bench-windows-$round.json" || fail "the Windows benchmark did not run under Wine"
 done
-python3 - "$out" <<'PY' | tee "$out/bench.txt"
+has_avx=0
+grep -qw avx /proc/cpuinfo && has_avx=1
+if ! python3 - "$out" "$has_avx" <<'PY' | tee "$out/bench.txt"
 import glob, json, sys
-best = {}
+best, lanes = {}, {}
 for path in sorted(glob.glob(sys.argv[1] + "/bench-*-*.json")):
     system = path.rsplit("/", 1)[1].split("-")[1]
     for b in json.load(open(path))["benchmarks"]:
         if b.get("run_type") == "iteration":
             key = (system, b["run_name"])
             best[key] = min(best.get(key, float("inf")), b["ns_per_frame"])
+            lanes[key] = b.get("lanes")
+ok = True
 for name in ("BM_ProcessBlock", "BM_ProcessBlockTwoLanes"):
     linux, windows = best.get(("linux", name)), best.get(("windows", name))
-    if linux and windows:
-        print(f"   {name:24} Linux {linux:6.1f} ns/frame   Windows (Wine) {windows:6.1f} ns/frame   {100 * (windows / linux - 1):+.0f} %")
+    if not (linux and windows):
+        print(f"   {name}: no figure"); ok = False; continue
+    print(f"   {name:24} Linux {linux:6.1f} ns/frame ({lanes[('linux', name)]:.0f} lanes)   "
+          f"Windows (Wine) {windows:6.1f} ns/frame ({lanes[('windows', name)]:.0f} lanes)   {100 * (windows / linux - 1):+.0f} %")
+if sys.argv[2] == "1" and lanes.get(("windows", "BM_ProcessBlock")) != 4:
+    print("   the Windows build did not take the four lanes"); ok = False
+elif best.get(("windows", "BM_ProcessBlock"), 0) > 1.15 * best.get(("linux", "BM_ProcessBlock"), 0):
+    print("   the Windows four lanes are more than 15 % slower than Linux's"); ok = False
+sys.exit(0 if ok else 1)
 PY
+then
+    fail "the Windows audio path is not as fast as the Linux one (see $out/bench.txt)"
+fi
 
 if (( ${#failures[@]} )); then
     echo
