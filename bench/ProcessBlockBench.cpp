@@ -29,7 +29,7 @@ void processBlocks (benchmark::State& state, bool wideLanes)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     VelmoraProcessor p;
-    p.engine.useWideLanes (wideLanes);
+    p.useWideLanes (wideLanes);
     p.prepareToPlay (sampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);

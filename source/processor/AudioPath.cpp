@@ -39,7 +39,7 @@ void AudioPath::prepare (double sampleRate)
 {
     inputPeak.store (0.0f);
     outputPeak.store (0.0f);
-    gainReductionDb.store (0.0f);
+    gainReduction.store (0.0f);
 
     engine.prepare (sampleRate, readSettings());
 
@@ -74,8 +74,13 @@ void AudioPath::process (juce::AudioBuffer<float>& buffer, int numInputChannels)
                     settings, &tunerCapture, blockInputPeak, blockOutputPeak);
     tunerCapture.endBlock();
 
+    publishMeters (blockInputPeak, blockOutputPeak, (float) engine.getGainReductionDb());
+}
+
+void AudioPath::publishMeters (float blockInputPeak, float blockOutputPeak, float gainReductionDb) noexcept
+{
     storeMax (inputPeak, blockInputPeak);
     storeMax (outputPeak, blockOutputPeak);
-    gainReductionDb.store ((float) engine.getGainReductionDb());
+    gainReduction.store (gainReductionDb);
 }
 } // namespace velmora

@@ -47,24 +47,50 @@ public:
     // other channel is cleared. Real-time safe.
     void process (juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept;
 
-    // The tuner panel opened or closed: the capture and the analysis thread follow.
+    //==============================================================================
+    // The tuner panel opened or closed: the capture and the analysis thread follow. The one way to
+    // open or close the tuner, so an open tuner always has its thread awake.
     void setTunerOpen (bool open) noexcept
     {
         tunerOpen.store (open);
         tunerWorker.setActive (open);
     }
+    bool isTunerOpen() const noexcept { return tunerOpen.load(); }
+
+    // The tuner's analysis thread and the capture feeding it: the panel reads the readings, and
+    // tests and offline rendering drive the analysis themselves while the thread is stopped (see
+    // TunerWorker for which calls suit which thread).
+    TunerWorker& getTunerWorker() noexcept { return tunerWorker; }
+    const TunerWorker& getTunerWorker() const noexcept { return tunerWorker; }
+    TunerCapture& getTunerCapture() noexcept { return tunerCapture; }
+    const TunerCapture& getTunerCapture() const noexcept { return tunerCapture; }
 
     //==============================================================================
+    // The meters as each block leaves them: the peaks held at their maximum until taken, the
+    // gate's gain reduction as of the last block. The audio path publishes once per block (a test
+    // may stand in for it); the editor takes the peaks on each refresh, which restarts the hold.
+    void publishMeters (float blockInputPeak, float blockOutputPeak, float gainReductionDb) noexcept;
+    float takeInputPeak() noexcept { return inputPeak.exchange (0.0f); }
+    float takeOutputPeak() noexcept { return outputPeak.exchange (0.0f); }
+    float getInputPeak() const noexcept { return inputPeak.load(); }
+    float getOutputPeak() const noexcept { return outputPeak.load(); }
+    float getGainReductionDb() const noexcept { return gainReduction.load(); }
+
+    //==============================================================================
+    const ChainEngine& getEngine() const noexcept { return engine; }
+    // The equaliser's four-lane arithmetic where the processor has it (on by default), or two lanes.
+    void useWideLanes (bool shouldUse) noexcept { engine.useWideLanes (shouldUse); }
+
+private:
     TunerCapture tunerCapture;
     TunerWorker tunerWorker { tunerCapture };
-    std::atomic<bool> tunerOpen { false }; // written through setTunerOpen
+    std::atomic<bool> tunerOpen { false };
     std::atomic<float> inputPeak { 0.0f };
     std::atomic<float> outputPeak { 0.0f };
-    std::atomic<float> gainReductionDb { 0.0f };
+    std::atomic<float> gainReduction { 0.0f };
 
     ChainEngine engine;
 
-private:
     std::array<std::atomic<float>*, numParameters> parameterValues {};
     FiniteParameterValues finiteValues;
 

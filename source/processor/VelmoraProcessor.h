@@ -62,11 +62,14 @@ public:
     void setParameterFromUi (const juce::String& parameterID, float plainValue); // ignores IDs that are not ours
 
     //==============================================================================
+    // The host parameters' state, public as the framework's attachments and hosts expect; change
+    // values through the parameters themselves (parameter(), setParameterFromUi), as a host does.
     juce::AudioProcessorValueTreeState parameters;
+
+private:
     std::array<std::atomic<float>*, velmora::numParameters> rawParameterValues {};
     std::array<juce::RangedAudioParameter*, velmora::numParameters> parameterObjects {};
 
-private:
     // The parameter state as written into sessions and preset files: a non-finite value is
     // replaced by the last finite one.
     juce::ValueTree copyFiniteParameterState();

@@ -135,7 +135,7 @@ TEST (OfflinePlugin, RendersTheSameSamplesAsTheProcessor)
             for (int c = 0; c < channels; ++c)
                 ASSERT_EQ (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), 512 * sizeof (float)), 0) << "block " << block;
         }
-        EXPECT_EQ (offline.gainReductionDb.load(), processor.gainReductionDb.load());
+        EXPECT_EQ (offline.getGainReductionDb(), processor.getGainReductionDb());
     }
 }
 } // namespace

@@ -41,7 +41,7 @@ bool runTunerOffline (OfflinePlugin& processor, juce::AudioFormatReader& reader,
     constexpr int blockSize = 512;
     const double sampleRate = reader.sampleRate;
 
-    auto& tuner = processor.tunerWorker;
+    auto& tuner = processor.getTunerWorker();
     tuner.stopAndClear();
     tuner.resetAnalysis();
     double audioTimeMs = 0.0;

@@ -135,7 +135,7 @@ int processFile (const ProcessSettings& settings, const juce::File& input, const
     const auto measureAndWrite = [&] (const juce::AudioBuffer<float>& block, juce::int64 done)
     {
         outputPeak = std::max (outputPeak, (double) block.getMagnitude (0, block.getNumSamples()));
-        maxGainReduction = std::max (maxGainReduction, (double) processor.gainReductionDb.load());
+        maxGainReduction = std::max (maxGainReduction, (double) processor.getGainReductionDb());
         if (fraction && total > 0)
             fraction ((double) done / (double) total);
         return out.write (block, error) && ! interruptRequested();
@@ -143,7 +143,7 @@ int processFile (const ProcessSettings& settings, const juce::File& input, const
 
     error.clear();
     const bool ran = processFileInBlocks (processor, *reader, settings.blockSize, measureInput, measureAndWrite);
-    const double finalGainReduction = processor.gainReductionDb.load();
+    const double finalGainReduction = processor.getGainReductionDb();
     processor.release();
 
     if (interruptRequested())

@@ -324,7 +324,7 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
             error = name + ": the processor refused the file's channel layout";
             return false;
         }
-        const double captureRate = processor.tunerCapture.getSampleRate();
+        const double captureRate = processor.getTunerCapture().getSampleRate();
 
         std::vector<cli::TunerTick> ticks;
         if (! cli::runTunerOffline (processor, *reader, referenceHz,

@@ -149,7 +149,7 @@ bool analyseTake (juce::AudioFormatReader& reader, double referenceHz, TakeRepor
         error = "the processor refused the channel layout of " + juce::String::fromUTF8 (report.fileName.c_str());
         return false;
     }
-    const double detectorSeconds = 0.5 * TunerTracker::windowSize / processor.tunerCapture.getSampleRate();
+    const double detectorSeconds = 0.5 * TunerTracker::windowSize / processor.getTunerCapture().getSampleRate();
 
     PeakMeter peaks (channels);
     ClipDetector clips (channels, rate);
