@@ -9,12 +9,29 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
-void fillGuitarLikeTone (juce::AudioBuffer<float>& buffer, long long pos)
+// A guitar-like tone, rendered ahead: 200 blocks, which the benchmarks feed round and round. The
+// copy into the block costs well under 1 % of a block's processing; pausing the timers around the
+// rendering instead would not (under Wine each pause and resume is a call to the Wine server).
+class GuitarLikeTone
 {
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < blockSize; ++i)
-            buffer.setSample (c, i, 0.3f * (float) std::sin (2.0 * 3.14159265358979 * 98.0 * (double) (pos + i) / sampleRate));
-}
+public:
+    static constexpr int blocks = 200;
+
+    GuitarLikeTone() : tone (1, blocks * blockSize)
+    {
+        for (int i = 0; i < tone.getNumSamples(); ++i)
+            tone.setSample (0, i, 0.3f * (float) std::sin (2.0 * 3.14159265358979 * 98.0 * (double) i / sampleRate));
+    }
+
+    void fill (juce::AudioBuffer<float>& buffer, int block) const
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            buffer.copyFrom (c, 0, tone, 0, (block % blocks) * blockSize, blockSize);
+    }
+
+private:
+    juce::AudioBuffer<float> tone;
+};
 
 // Rate of (frames / 1e9), inverted: nanoseconds per frame.
 void reportPerFrame (benchmark::State& state)
@@ -37,25 +54,24 @@ void processBlocks (benchmark::State& state, bool wideLanes)
     auto* mudHz = p.parameters.getParameter ("mudHz");
     auto* threshold = p.parameters.getParameter ("threshold");
     auto* input = p.parameters.getParameter ("input");
-    long long pos = 0;
+    const GuitarLikeTone tone;
     int block = 0;
 
     for (auto _ : state)
     {
-        state.PauseTiming();
-        fillGuitarLikeTone (buffer, pos);
-        pos += blockSize;
-        const float phase = (float) (block++ % 200) / 200.0f;
+        tone.fill (buffer, block);
+        const float phase = (float) (block % GuitarLikeTone::blocks) / (float) GuitarLikeTone::blocks;
+        ++block;
         mudHz->setValueNotifyingHost (phase);
         threshold->setValueNotifyingHost (1.0f - phase);
         input->setValueNotifyingHost (0.4f + 0.2f * phase);
-        state.ResumeTiming();
 
         p.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
     reportPerFrame (state);
+    state.counters["lanes"] = p.getEngine().usesWideLanes() ? 4.0 : 2.0;
     p.releaseResources();
 }
 
@@ -90,13 +106,11 @@ void BM_PlainBiquadLoop (benchmark::State& state)
     }
 
     juce::AudioBuffer<float> buffer (2, blockSize);
-    long long pos = 0;
+    const GuitarLikeTone tone;
+    int block = 0;
     for (auto _ : state)
     {
-        state.PauseTiming();
-        fillGuitarLikeTone (buffer, pos);
-        pos += blockSize;
-        state.ResumeTiming();
+        tone.fill (buffer, block++);
 
         for (int c = 0; c < 2; ++c)
         {

@@ -23,12 +23,12 @@ if [[ -f "$build_dir/CMakeCache.txt" ]] &&
     fresh=(--fresh)
 fi
 
-# Tests stay configured so that the test hosting the VST3 can be cross-built too; only the
-# targets named below are built.
+# Tests and benchmarks stay configured so that they can be cross-built too; only the targets named
+# below are built.
 cmake "${fresh[@]}" -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$repo_root/cmake/toolchains/mingw-w64-x86_64.cmake" \
       -DVELMORA_MINGW_DEPS="$deps" \
-      -DVELMORA_BUILD_BENCHMARKS=OFF "${extra_cmake_args[@]}"
+      -DVELMORA_BUILD_BENCHMARKS=ON "${extra_cmake_args[@]}"
 cmake --build "$build_dir" --parallel "$jobs" \
       --target Velmora_VST3 Velmora_Standalone velmora "${extra_targets[@]}"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds for 64-bit Windows (mingw-w64, posix threads) the libraries that Debian's JUCE
 # takes from the system instead of bundling them: libpng and libjpeg-turbo (from Debian's source
-# packages; zlib comes from libz-mingw-w64-dev), libFLAC for the offline tool's FLAC support, and
-# GoogleTest (from Debian's googletest sources) for the test that hosts the Windows VST3.
+# packages; zlib comes from libz-mingw-w64-dev), libFLAC for the offline tool's FLAC support,
+# GoogleTest (from Debian's googletest sources) for the cross-built tests, and Google Benchmark
+# (from Debian's benchmark sources) for the cross-built benchmarks.
 #
 #   scripts/mingw-deps.sh      prints the install prefix as its last line
 #
@@ -80,14 +81,15 @@ ensure_deb_src
 png_versions="$(source_versions libpng1.6 | tr '\n' ' ')"
 jpeg_versions="$(source_versions libjpeg-turbo | tr '\n' ' ')"
 flac_versions="$(source_versions flac | tr '\n' ' ')"
+benchmark_versions="$(source_versions benchmark | tr '\n' ' ')"
 gtest_version="$(dpkg-query -W -f='${Version}' googletest)"
 compiler="$(x86_64-w64-mingw32-gcc-posix -dumpfullversion) $(dpkg-query -W -f='${Version}' mingw-w64-x86-64-dev 2>/dev/null || true)"
-if [[ -z "$png_versions" || -z "$jpeg_versions" || -z "$flac_versions" ]]; then
-    log "apt knows no sources for libpng1.6, libjpeg-turbo or flac"
+if [[ -z "$png_versions" || -z "$jpeg_versions" || -z "$flac_versions" || -z "$benchmark_versions" ]]; then
+    log "apt knows no sources for libpng1.6, libjpeg-turbo, flac or benchmark"
     exit 1
 fi
 
-key="$( { echo "png $png_versions jpeg $jpeg_versions flac $flac_versions gtest $gtest_version"
+key="$( { echo "png $png_versions jpeg $jpeg_versions flac $flac_versions gtest $gtest_version benchmark $benchmark_versions"
           echo "compiler $compiler"
           cat "${BASH_SOURCE[0]}" "$toolchain"; } | sha256sum | cut -c1-16)"
 prefix="$cache_root/x86_64-w64-mingw32"
@@ -109,6 +111,7 @@ log "== Cross-building dependencies into $prefix"
     fetch_source libpng1.6
     fetch_source libjpeg-turbo
     fetch_source flac
+    fetch_source benchmark
 )
 source_dir() { find "$work" -mindepth 1 -maxdepth 1 -type d -name "$1" | head -n 1; }
 
@@ -128,7 +131,7 @@ cross_cmake() {
     log "-- $name built in $((SECONDS - started)) s"
 }
 
-# The four are independent: build them side by side (their configure steps are mostly serial).
+# The five are independent: build them side by side (their configure steps are mostly serial).
 pids=()
 cross_cmake "$(source_dir 'libpng1.6-*')" libpng \
     -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON &
@@ -142,6 +145,11 @@ cross_cmake "$(source_dir 'flac-*')" flac \
     -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF &
 pids+=($!)
 cross_cmake /usr/src/googletest googletest -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON &
+pids+=($!)
+# Debian's benchmark sources take their version from git, which unpacked sources lack.
+cross_cmake "$(source_dir 'benchmark-*')" benchmark \
+    -DGIT_VERSION=0.0.0 -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF \
+    -DBENCHMARK_ENABLE_LTO=OFF -DBENCHMARK_INSTALL_DOCS=OFF &
 pids+=($!)
 status=0
 for pid in "${pids[@]}"; do

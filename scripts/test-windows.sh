@@ -10,7 +10,9 @@
 #      that level instead);
 #   3b. it processes and analyses takes named in Japanese, Greek and accented Latin, and names its
 #      output the same way;
-#   4. the Standalone app starts and shows the editor (a screenshot, checked at fixed points).
+#   4. the Standalone app starts and shows the editor (a screenshot, checked at fixed points);
+#   5. the audio path's benchmark, Linux and Windows in the same run: the Windows build takes the
+#      four AVX lanes, within 15 % of the Linux build's speed.
 # Exits non-zero on any failure. The results are kept in <Windows build folder>/test-output.
 #
 # Environment: VELMORA_WINDOWS_BUILD_DIR (default build/windows),
@@ -24,7 +26,7 @@ linux_dir="${VELMORA_LINUX_BUILD_DIR:-$repo_root/build/test-release}"
 export VELMORA_WINDOWS_BUILD_DIR="$build_dir"
 
 unit_suites=(processor_tests dsp_tests tuner_tests presets_tests editor_tests tools_tests)
-VELMORA_WINDOWS_EXTRA_TARGETS="host_tests ${unit_suites[*]}" "$repo_root/scripts/build-windows.sh"
+VELMORA_WINDOWS_EXTRA_TARGETS="host_tests velmora_bench ${unit_suites[*]}" "$repo_root/scripts/build-windows.sh"
 
 dist="$build_dir/Velmora-win64"
 vst3_dll="$dist/Velmora.vst3/Contents/x86_64-win/Velmora.vst3"
@@ -93,6 +95,14 @@ for binary in "$vst3_dll" "$dist/Velmora.exe" "$dist/cli/velmora.exe"; do
     fi
 done
 
+# The four AVX lanes run in the Windows build because no vector move there demands 32-byte
+# alignment, which Windows' 16-byte aligned stack does not give GCC's spills (see source/CMakeLists.txt).
+for binary in "$vst3_dll" "$dist/cli/velmora.exe"; do
+    if x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$binary" | grep -Eq 'vmov(apd|aps|dqa)[[:space:]].*%ymm'; then
+        fail "$(basename "$binary") has vector moves that demand 32-byte alignment"
+    fi
+done
+
 # --- 2. Hosting the Windows VST3 -------------------------------------------------------------
 echo "== Hosting Velmora.vst3 under Wine (tests/host, cross-built)"
 if ! timeout 600 wine "$build_dir/tests/host/host_tests.exe" \
@@ -119,12 +129,28 @@ for suite in "${unit_suites[@]}"; do
     fi
 done
 
+# The checksum tests' four-lane cases skip on a processor without AVX. This one has it, so under
+# Wine they must have run: the Windows build takes the four AVX lanes, bit for bit as the others.
+if grep -qw avx /proc/cpuinfo; then
+    for suite in dsp_tests processor_tests; do
+        if ! python3 - "$out/$suite.xml" <<'PY'
+import sys, xml.etree.ElementTree as ET
+cases = [c for c in ET.parse(sys.argv[1]).iter("testcase") if c.get("name") == "FourLanesGiveTheSameNumbers"]
+sys.exit(0 if cases and all(c.get("result") == "completed" and c.find("skipped") is None
+                            and c.find("failure") is None for c in cases) else 1)
+PY
+        then
+            fail "$suite: the four-lane checksum case did not run and pass under Wine"
+        fi
+    done
+fi
+
 # --- 3. The offline tool against the Linux build --------------------------------------------
 echo "== velmora.exe against the Linux velmora"
 if [[ ! -f "$linux_dir/CMakeCache.txt" ]]; then
     cmake -S "$repo_root" -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${extra_cmake_args[@]}"
 fi
-cmake --build "$linux_dir" --parallel "$jobs" --target velmora
+cmake --build "$linux_dir" --parallel "$jobs" --target velmora velmora_bench
 
 settings=(--set input=3 --set output=-2 --set threshold=-42 --set speed=35 --set gateMode=Smooth
           --set lowHz=95 --set "lowSlope=24 dB/oct" --set mudHz=280 --set mudDb=-4.5
@@ -193,6 +219,47 @@ else
 fi
 kill "$standalone_pid" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
+
+# --- 5. The audio path's speed, Linux and Windows in the same run ----------------------------------
+# Two rounds, each Linux then Windows, three repetitions each, so that a busy machine slows both;
+# the best CPU time per frame of each is compared. The Windows build must run the four lanes, and
+# within 15 % of the Linux build's four lanes.
+echo "== BM_ProcessBlock (four lanes) and BM_ProcessBlockTwoLanes: Linux, and Windows under Wine"
+bench_args=(--benchmark_filter='^BM_ProcessBlock(TwoLanes)?$' --benchmark_repetitions=3 --benchmark_format=json)
+for round in 1 2; do
+    "$linux_dir/bench/velmora_bench" "${bench_args[@]}" >"$out/bench-linux-$round.json" 2>/dev/null ||
+        fail "the Linux benchmark did not run"
+    timeout 600 wine "$build_dir/bench/velmora_bench.exe" "${bench_args[@]}" 2>/dev/null | tr -d '\r' \
+        >"$out/bench-windows-$round.json" || fail "the Windows benchmark did not run under Wine"
+done
+has_avx=0
+grep -qw avx /proc/cpuinfo && has_avx=1
+if ! python3 - "$out" "$has_avx" <<'PY' | tee "$out/bench.txt"
+import glob, json, sys
+best, lanes = {}, {}
+for path in sorted(glob.glob(sys.argv[1] + "/bench-*-*.json")):
+    system = path.rsplit("/", 1)[1].split("-")[1]
+    for b in json.load(open(path))["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            key = (system, b["run_name"])
+            best[key] = min(best.get(key, float("inf")), b["ns_per_frame"])
+            lanes[key] = b.get("lanes")
+ok = True
+for name in ("BM_ProcessBlock", "BM_ProcessBlockTwoLanes"):
+    linux, windows = best.get(("linux", name)), best.get(("windows", name))
+    if not (linux and windows):
+        print(f"   {name}: no figure"); ok = False; continue
+    print(f"   {name:24} Linux {linux:6.1f} ns/frame ({lanes[('linux', name)]:.0f} lanes)   "
+          f"Windows (Wine) {windows:6.1f} ns/frame ({lanes[('windows', name)]:.0f} lanes)   {100 * (windows / linux - 1):+.0f} %")
+if sys.argv[2] == "1" and lanes.get(("windows", "BM_ProcessBlock")) != 4:
+    print("   the Windows build did not take the four lanes"); ok = False
+elif best.get(("windows", "BM_ProcessBlock"), 0) > 1.15 * best.get(("linux", "BM_ProcessBlock"), 0):
+    print("   the Windows four lanes are more than 15 % slower than Linux's"); ok = False
+sys.exit(0 if ok else 1)
+PY
+then
+    fail "the Windows audio path is not as fast as the Linux one (see $out/bench.txt)"
+fi
 
 if (( ${#failures[@]} )); then
     echo

@@ -17,13 +17,15 @@
 #endif
 
 // Four lanes with AVX on x86-64, in functions compiled for AVX (VELMORA_AVX_TARGET) that run only
-// where the processor has it (processorHasAvx); the rest of the code stays SSE2. By default only
-// with GCC and Clang outside Windows: MinGW's GCC does not keep the stack 32-byte aligned for
-// the AVX registers it spills, and MSVC without /arch:AVX encodes the SSE2 code around the AVX
-// code the legacy way, which costs a state transition on older processors. VELMORA_LANES_AVX=0
-// leaves it out anywhere.
+// where the processor has it (processorHasAvx); the rest of the code stays SSE2. By default with
+// GCC and Clang; on Windows only where the build has every aligned vector move assembled as an
+// unaligned one (VELMORA_UNALIGNED_VECTOR_MOVES, set with MinGW's -Wa,-muse-unaligned-vector-move):
+// Windows keeps the stack 16-byte aligned, and GCC spills the 32-byte AVX registers with moves
+// that demand 32. Not with MSVC, which without /arch:AVX encodes the SSE2 code around the AVX
+// code the legacy way, at the cost of a state transition on older processors.
+// VELMORA_LANES_AVX=0 leaves it out anywhere.
 #ifndef VELMORA_LANES_AVX
- #if VELMORA_LANES_SSE2 && defined(__x86_64__) && ! defined(_WIN32)
+ #if VELMORA_LANES_SSE2 && defined(__x86_64__) && (! defined(_WIN32) || defined(VELMORA_UNALIGNED_VECTOR_MOVES))
   #define VELMORA_LANES_AVX 1
  #else
   #define VELMORA_LANES_AVX 0
