@@ -22,30 +22,11 @@ namespace velmora
 class AudioPath
 {
 public:
-    AudioPath() = default;
-    ~AudioPath();
-
-    // Where each parameter's raw value lives; the current values become the last finite ones.
-    void connectParameterValues (const std::array<std::atomic<float>*, numParameters>& values) noexcept;
-
-    // Called with every changed raw value (on whichever thread changed it).
-    void noteParameterValue (std::size_t index, float value) noexcept { finiteValues.remember (index, value); }
-
     // Snapshot of the raw parameter values for one block (audio thread) or a prepare.
     ChainSettings readSettings() noexcept;
     float getRawValue (Param p) const noexcept { return parameterValues[indexOf (p)]->load(); }
     // The raw value as the audio path uses it: the last finite value when the raw one is not.
     float getFiniteValue (Param p) const noexcept { return finiteValues.read (indexOf (p), getRawValue (p)); }
-    float lastFiniteValue (std::size_t index) const noexcept { return finiteValues.lastFinite (index); }
-
-    // The meters start from zero, the capture empty at the new rate and the analysis thread running.
-    void prepare (double sampleRate);
-    // Stops the analysis thread and empties what it had.
-    void release();
-
-    // One block in place: the first numInputChannels channels (at most two) are processed, any
-    // other channel is cleared. Real-time safe.
-    void process (juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept;
 
     //==============================================================================
     // The tuner panel opened or closed: the capture and the analysis thread follow. The one way to
@@ -80,6 +61,26 @@ public:
     const ChainEngine& getEngine() const noexcept { return engine; }
     // The equaliser's four-lane arithmetic where the processor has it (on by default), or two lanes.
     void useWideLanes (bool shouldUse) noexcept { engine.useWideLanes (shouldUse); }
+
+protected:
+    // For the owner of the parameter values: the processor (its host parameters) or the offline
+    // tool (values of its own).
+    AudioPath() = default;
+    ~AudioPath(); // stops the tuner's thread
+
+    // Where each parameter's raw value lives; the current values become the last finite ones.
+    void connectParameterValues (const std::array<std::atomic<float>*, numParameters>& values) noexcept;
+    // Called with every changed raw value (on whichever thread changed it).
+    void noteParameterValue (std::size_t index, float value) noexcept { finiteValues.remember (index, value); }
+    float lastFiniteValue (std::size_t index) const noexcept { return finiteValues.lastFinite (index); }
+
+    // The meters start from zero, the capture empty at the new rate and the analysis thread running.
+    void prepare (double sampleRate);
+    // Stops the analysis thread and empties what it had.
+    void release();
+    // One block in place: the first numInputChannels channels (at most two) are processed, any
+    // other channel is cleared. Real-time safe.
+    void process (juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept;
 
 private:
     TunerCapture tunerCapture;

@@ -58,7 +58,6 @@ public:
 
     // Sets a parameter to a plain value as a user edit (one gesture); a non-finite value is ignored.
     void setParameterFromUi (velmora::Param p, float plainValue);
-
     void setParameterFromUi (const juce::String& parameterID, float plainValue); // ignores IDs that are not ours
 
     //==============================================================================

@@ -34,6 +34,8 @@ public:
     bool prepareForFile (int numChannels, double sampleRate);
     // Runs one block of the prepared channel count in place.
     void processBlock (juce::AudioBuffer<float>& block) noexcept { process (block, channels); }
+    // Stops the tuner's thread and empties what it had, as after a file.
+    using AudioPath::release;
 
 private:
     std::array<std::atomic<float>, numParameters> values {};
