@@ -35,7 +35,7 @@ struct Rig
         presetFolder.createDirectory();
         auto* mode = processor.parameters.getParameter ("tunerMode");
         mode->setValueNotifyingHost (mode->convertTo0to1 (scene == needleTuning ? 1.0f : 0.0f));
-        processor.tunerWorker.setClock ([this] { return nowMs; });
+        processor.getTunerWorker().setClock ([this] { return nowMs; });
 
         editor = std::make_unique<VelmoraEditor> (processor, presetFolder);
         editor->setTunerOpen (scene == strobeTuning || scene == needleTuning);
@@ -57,14 +57,12 @@ struct Rig
 
         // A pluck every 20 ticks, dying away; the tuner mutes the output while it is open.
         const float pluck = 0.6f * std::pow (0.9f, (float) (tick % 20));
-        processor.inputPeak = pluck;
-        processor.outputPeak = scene == playing ? 0.8f * pluck : 0.0f;
-        processor.gainReductionDb = scene == playing ? 6.0f * (1.0f - pluck) : 0.0f;
+        processor.publishMeters (pluck, scene == playing ? 0.8f * pluck : 0.0f, scene == playing ? 6.0f * (1.0f - pluck) : 0.0f);
 
         if (scene != playing)
         {
             // A2 about 4 cents sharp, wandering a little as a ringing string does.
-            auto& worker = processor.tunerWorker;
+            auto& worker = processor.getTunerWorker();
             worker.publishReading ({ 110.0 * std::pow (2.0, (4.0 + std::sin (tick * 0.3)) / 1200.0), 0.97, nowMs - 10.0 });
         }
     }

@@ -46,7 +46,7 @@ void processBlocks (benchmark::State& state, bool wideLanes)
 {
     juce::ScopedJuceInitialiser_GUI juceInit;
     VelmoraProcessor p;
-    p.engine.useWideLanes (wideLanes);
+    p.useWideLanes (wideLanes);
     p.prepareToPlay (sampleRate, blockSize);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -71,7 +71,7 @@ void processBlocks (benchmark::State& state, bool wideLanes)
     }
 
     reportPerFrame (state);
-    state.counters["lanes"] = p.engine.usesWideLanes() ? 4.0 : 2.0;
+    state.counters["lanes"] = p.getEngine().usesWideLanes() ? 4.0 : 2.0;
     p.releaseResources();
 }
 

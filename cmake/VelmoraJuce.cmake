@@ -46,56 +46,120 @@ if(VELMORA_SYSTEM_JUCE AND MINGW)
         PNG::PNG JPEG::JPEG "${VELMORA_FLAC_LIBRARY}" ZLIB::ZLIB)
 endif()
 
-set(VELMORA_JUCE_MODULES
-    juce::juce_audio_basics
-    juce::juce_audio_devices
-    juce::juce_audio_formats
-    juce::juce_audio_processors
-    juce::juce_audio_utils
-    juce::juce_core
-    juce::juce_data_structures
-    juce::juce_events
-    juce::juce_graphics
-    juce::juce_gui_basics
-    juce::juce_gui_extra)
+# The modules are compiled in two layers, each module once. The base layer is everything the offline
+# tool and the GUI-free libraries use, with no windowing code; the plug-in layer adds the GUI and the
+# plug-in framework (JUCE's AudioProcessor depends on juce_gui_extra) and links the base.
+set(VELMORA_JUCE_BASE_MODULES
+    juce_core
+    juce_events
+    juce_data_structures
+    juce_audio_basics
+    juce_audio_formats
+    juce_graphics)
+set(VELMORA_JUCE_PLUGIN_MODULES
+    juce_gui_basics
+    juce_gui_extra
+    juce_audio_processors
+    juce_audio_utils
+    juce_audio_devices)
 
-# velmora_add_juce_library(<name> [HOSTING])
-# Compiles the JUCE modules into the static library <name> and re-exports to its consumers the
-# definitions and include paths the modules give it. HOSTING builds the variant able to load
-# VST3 plug-ins (used only by the test that hosts our own bundle).
+# velmora_juce_module_closure(<out> <modules...>)
+# The modules with every module they depend on, as JUCE's module targets declare it.
+function(velmora_juce_module_closure out)
+    get_property(known GLOBAL PROPERTY _juce_module_names)
+    set(result "")
+    set(queue ${ARGN})
+    while(queue)
+        list(POP_FRONT queue module)
+        string(REPLACE "juce::" "" module "${module}")
+        if(module IN_LIST result OR NOT module IN_LIST known)
+            continue()
+        endif()
+        list(APPEND result ${module})
+        get_target_property(dependencies ${module} INTERFACE_LINK_LIBRARIES)
+        if(dependencies)
+            list(APPEND queue ${dependencies})
+        endif()
+    endwhile()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# velmora_add_juce_library(<name> MODULES <modules...> [ABOVE <library>] [HOSTING] [FENCED])
+# Compiles the modules (with the modules they depend on, less those ABOVE's library already holds)
+# into the static library <name> and re-exports to its consumers the definitions and include paths
+# the modules give it. HOSTING builds the variant able to load VST3 plug-ins (used only by the test
+# that hosts our own bundle). FENCED offers consumers the headers of these modules alone.
 function(velmora_add_juce_library name)
-    cmake_parse_arguments(ARG "HOSTING" "" "" ${ARGN})
+    cmake_parse_arguments(ARG "HOSTING;FENCED" "ABOVE" "MODULES" ${ARGN})
+
+    velmora_juce_module_closure(modules ${ARG_MODULES})
+    if(ARG_ABOVE)
+        get_target_property(below ${ARG_ABOVE} VELMORA_JUCE_MODULES)
+        list(REMOVE_ITEM modules ${below})
+    endif()
+
+    # The modules' sources and usage requirements without their links to other modules, so that
+    # no module is compiled into two libraries.
+    set(sources ${name}_module_sources)
+    add_library(${sources} INTERFACE)
+    get_property(known GLOBAL PROPERTY _juce_module_names)
+    foreach(module IN LISTS modules)
+        foreach(property INTERFACE_SOURCES INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS
+                         INTERFACE_INCLUDE_DIRECTORIES INTERFACE_COMPILE_FEATURES INTERFACE_LINK_DIRECTORIES)
+            get_target_property(values ${module} ${property})
+            if(values)
+                set_property(TARGET ${sources} APPEND PROPERTY ${property} ${values})
+            endif()
+        endforeach()
+        get_target_property(links ${module} INTERFACE_LINK_LIBRARIES)
+        foreach(link IN LISTS links)
+            string(REPLACE "juce::" "" bare "${link}")
+            if(link AND NOT bare IN_LIST known)
+                target_link_libraries(${sources} INTERFACE ${link})
+            endif()
+        endforeach()
+    endforeach()
 
     add_library(${name} STATIC)
-    target_link_libraries(${name} PRIVATE ${VELMORA_JUCE_MODULES} juce::juce_recommended_config_flags)
+    set_target_properties(${name} PROPERTIES VELMORA_JUCE_MODULES "${modules}")
+    target_link_libraries(${name} PRIVATE ${sources} juce::juce_recommended_config_flags)
+    if(ARG_ABOVE)
+        target_link_libraries(${name} PUBLIC ${ARG_ABOVE})
+    endif()
 
     set(hosting 0)
     if(ARG_HOSTING)
         set(hosting 1)
     endif()
 
-    target_compile_definitions(${name}
-        PUBLIC
-            JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
-            JUCE_WEB_BROWSER=0
-            JUCE_USE_CURL=0
-            JUCE_DISPLAY_SPLASH_SCREEN=0
-            JUCE_REPORT_APP_USAGE=0
-            JUCE_USE_OGGVORBIS=0
-            JUCE_USE_MP3AUDIOFORMAT=0
-            JUCE_USE_FLAC=1
-            JUCE_VST3_CAN_REPLACE_VST2=0
-            JUCE_STRICT_REFCOUNTEDPOINTER=1
-            JUCE_PLUGINHOST_VST3=${hosting}
-            JUCE_PLUGINHOST_LV2=0
-            $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
+    if(NOT ARG_ABOVE)
+        target_compile_definitions(${name}
+            PUBLIC
+                JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+                JUCE_WEB_BROWSER=0
+                JUCE_USE_CURL=0
+                JUCE_DISPLAY_SPLASH_SCREEN=0
+                JUCE_REPORT_APP_USAGE=0
+                JUCE_USE_OGGVORBIS=0
+                JUCE_USE_MP3AUDIOFORMAT=0
+                JUCE_USE_FLAC=1
+                JUCE_VST3_CAN_REPLACE_VST2=0
+                JUCE_STRICT_REFCOUNTEDPOINTER=1
+                JUCE_PLUGINHOST_VST3=${hosting}
+                JUCE_PLUGINHOST_LV2=0
+                $<IF:$<CONFIG:Debug>,DEBUG=1 _DEBUG=1,NDEBUG=1 _NDEBUG=1>)
+    endif()
 
-    # Module availability flags and include paths come from the module targets, which are
-    # linked privately so that their sources compile into this library only.
+    # Module availability flags come from the module targets, which are linked privately so that
+    # their sources compile into this library only.
     target_compile_definitions(${name} INTERFACE
         $<FILTER:$<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>>,INCLUDE,^JUCE_MODULE_AVAILABLE_|^LINUX=>)
-    target_include_directories(${name} SYSTEM INTERFACE
-        $<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>>)
+    if(ARG_FENCED)
+        velmora_export_fenced_include_paths(${name} "${modules}")
+    else()
+        target_include_directories(${name} SYSTEM INTERFACE
+            $<TARGET_GENEX_EVAL:${name},$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>>)
+    endif()
     target_compile_features(${name} PUBLIC cxx_std_17)
 
     set_target_properties(${name} PROPERTIES
@@ -110,20 +174,63 @@ function(velmora_add_juce_library name)
         target_compile_options(${name} PRIVATE -fno-sanitize=shift-base)
     endif()
 
-    if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-        target_link_libraries(${name} PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    endif()
-    if(TARGET PkgConfig::VELMORA_FLAC)
-        target_link_libraries(${name} PUBLIC PkgConfig::VELMORA_FLAC)
-    endif()
-    if(TARGET velmora_mingw_system_libraries)
-        target_link_libraries(${name} PUBLIC velmora_mingw_system_libraries)
+    if(NOT ARG_ABOVE)
+        if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+            target_link_libraries(${name} PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+        endif()
+        if(TARGET PkgConfig::VELMORA_FLAC)
+            target_link_libraries(${name} PUBLIC PkgConfig::VELMORA_FLAC)
+        endif()
+        if(TARGET velmora_mingw_system_libraries)
+            target_link_libraries(${name} PUBLIC velmora_mingw_system_libraries)
+        endif()
     endif()
 endfunction()
 
-velmora_add_juce_library(velmora_juce)
+# velmora_export_fenced_include_paths(<library> <modules>)
+# Consumers of the library see only its own modules: the folder of JUCE's modules is offered
+# through a folder of links to these modules alone, so that an include of another module's header
+# does not compile in a library that does not link that module. Where links cannot be made (or
+# with MSVC, whose "#pragma once" would take a header reached by two paths for two headers), the
+# modules' own folder is exported instead.
+function(velmora_export_fenced_include_paths name modules)
+    set(fence "${CMAKE_BINARY_DIR}/juce-modules/${name}")
+    set(fenced TRUE)
+    if(MSVC)
+        set(fenced FALSE)
+    endif()
+    set(paths "")
+    foreach(module IN LISTS modules)
+        get_target_property(module_root ${module} INTERFACE_JUCE_MODULE_PATH)
+        get_target_property(module_paths ${module} INTERFACE_INCLUDE_DIRECTORIES)
+        foreach(path IN LISTS module_paths)
+            if(NOT path STREQUAL module_root)
+                list(APPEND paths "${path}") # a module's own search path, inside its folder
+            endif()
+        endforeach()
+        if(fenced AND NOT EXISTS "${fence}/${module}")
+            file(MAKE_DIRECTORY "${fence}")
+            file(CREATE_LINK "${module_root}/${module}" "${fence}/${module}" RESULT failed SYMBOLIC)
+            if(failed)
+                set(fenced FALSE)
+            endif()
+        endif()
+        list(APPEND roots "${module_root}")
+    endforeach()
+    if(fenced)
+        set_property(GLOBAL PROPERTY VELMORA_JUCE_INCLUDES_FENCED TRUE)
+        list(PREPEND paths "${fence}")
+    else()
+        list(REMOVE_DUPLICATES roots)
+        list(PREPEND paths ${roots})
+    endif()
+    target_include_directories(${name} SYSTEM INTERFACE ${paths})
+endfunction()
 
-# The plug-in itself: the wrapper targets only add the factory entry point and link the core.
+velmora_add_juce_library(velmora_juce_base MODULES ${VELMORA_JUCE_BASE_MODULES} FENCED)
+velmora_add_juce_library(velmora_juce_plugin MODULES ${VELMORA_JUCE_PLUGIN_MODULES} ABOVE velmora_juce_base)
+
+# The plug-in itself: the wrapper targets only add the factory entry point and link the editor library.
 function(velmora_add_plugin)
     juce_add_plugin(Velmora
         COMPANY_NAME "${VELMORA_COMPANY_NAME}"
@@ -141,5 +248,5 @@ function(velmora_add_plugin)
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
     target_sources(Velmora PRIVATE "${PROJECT_SOURCE_DIR}/source/processor/PluginEntry.cpp")
-    target_link_libraries(Velmora PRIVATE velmora_core velmora_warnings)
+    target_link_libraries(Velmora PRIVATE velmora_editor velmora_warnings)
 endfunction()

@@ -55,7 +55,7 @@ inline Snapshot snapshot (VelmoraProcessor& p)
 {
     Snapshot s;
     for (std::size_t i = 0; i < velmora::numParameters; ++i)
-        s.values[i] = p.rawParameterValues[i]->load();
+        s.values[i] = p.getRawValue (velmora::parameterDefinitions[i].param);
     s.presetName = p.getPresetManager().getPresetName();
     s.dirty = p.getPresetManager().isPresetDirty();
     p.getStateInformation (s.block);

@@ -3,8 +3,11 @@
 // The few places where JUCE 7 (Debian's package) and JUCE 8 differ, kept in one header.
 
 #include <juce_audio_formats/juce_audio_formats.h>
-#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_graphics/juce_graphics.h>
+// Only where the plug-in framework is linked: the offline tool builds without it.
+#if JUCE_MODULE_AVAILABLE_juce_audio_processors
+ #include <juce_audio_processors/juce_audio_processors.h>
+#endif
 
 namespace juce
 {
@@ -56,6 +59,7 @@ inline juce::Font makeKernedFont (float height, float extraKerning, int styleFla
 #endif
 }
 
+#if JUCE_MODULE_AVAILABLE_juce_audio_processors
 // Registers every plug-in format this build of JUCE can host.
 inline void addDefaultFormats (juce::AudioPluginFormatManager& manager)
 {
@@ -65,6 +69,7 @@ inline void addDefaultFormats (juce::AudioPluginFormatManager& manager)
     manager.addDefaultFormats();
 #endif
 }
+#endif
 // Creates a writer that owns the stream, or returns nullptr (the stream is then deleted).
 // JUCE 8 deprecates the raw-pointer overload used here in favour of writer options.
 inline std::unique_ptr<juce::AudioFormatWriter> createAudioWriter (juce::AudioFormat& format,

@@ -36,7 +36,7 @@ EditorAccessibility::EditorAccessibility (VelmoraEditor& e, VelmoraProcessor& p)
                      {
                          if (p.getRawValue (Param::gateOn) <= 0.5f)
                              return juce::String ("off");
-                         return juce::String (p.gainReductionDb.load(), 1) + " dB";
+                         return juce::String (p.getGainReductionDb(), 1) + " dB";
                      }),
       outputPeak ("Output peak", [&e] { return peakText (e.getOutputSection().meter.getShownDb()); }),
       tunerReading ("Tuner reading", [&e] { return speech::readingText (e.getTunerPanel().getDisplay()); }),
@@ -152,7 +152,7 @@ void EditorAccessibility::refresh()
     if (! editor.isTunerOpen())
         return;
 
-    if (auto text = tunerAnnouncer.update (editor.getTunerPanel().getDisplay(), processor.tunerWorker.now()))
+    if (auto text = tunerAnnouncer.update (editor.getTunerPanel().getDisplay(), processor.getTunerWorker().now()))
         if (announce != nullptr)
             announce (*text);
 }

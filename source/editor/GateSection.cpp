@@ -54,7 +54,7 @@ void GateSection::refresh()
     gateModeButton.setButtonText (tight ? "TIGHT" : "SMOOTH");
     gateModeButton.setToggleState (tight, juce::dontSendNotification);
 
-    auto readout = powered ? juce::String (processor.gainReductionDb.load(), 1) + " dB" : juce::String ("OFF");
+    auto readout = powered ? juce::String (processor.getGainReductionDb(), 1) + " dB" : juce::String ("OFF");
     if (readout != shownReadout)
     {
         shownReadout = std::move (readout);

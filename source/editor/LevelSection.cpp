@@ -15,7 +15,7 @@ LevelSection::LevelSection (WindowCanvas& c, VelmoraProcessor& processor, Side s
       meter (c, { leftOf (s) + 11, 151, 106, 93 }),
       knob (processor, s == Side::input ? velmora::controls::inputTrim : velmora::controls::outputLevel),
       side (s),
-      peak (s == Side::input ? processor.inputPeak : processor.outputPeak)
+      audioProcessor (processor)
 {
     // The knob's top overlaps the readout under the meter and is drawn over it.
     addAndMakeVisible (meter);
@@ -25,8 +25,8 @@ LevelSection::LevelSection (WindowCanvas& c, VelmoraProcessor& processor, Side s
 
 void LevelSection::refresh()
 {
-    // The exchange restarts the audio thread's max-hold without losing a peak stored in between.
-    meter.refresh (peak.exchange (0.0f));
+    // Taking the peak restarts the audio thread's max-hold without losing a peak stored in between.
+    meter.refresh (side == Side::input ? audioProcessor.takeInputPeak() : audioProcessor.takeOutputPeak());
 }
 
 void LevelSection::resized()

@@ -31,5 +31,5 @@ private:
     void resized() override;
 
     const Side side;
-    std::atomic<float>& peak;
+    VelmoraProcessor& audioProcessor;
 };

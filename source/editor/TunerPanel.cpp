@@ -80,7 +80,7 @@ void TunerPanel::refresh()
         return;
 
     // The reading is taken before the clock, so a fresh time stamp never lies in the future.
-    auto& worker = processor.tunerWorker;
+    auto& worker = processor.getTunerWorker();
     const auto reading = worker.latestReading();
     updateTunerDisplay (display, reading, processor.getFiniteValue (Param::reference), worker.now());
 

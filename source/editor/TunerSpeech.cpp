@@ -6,7 +6,8 @@ namespace velmora::speech
 {
 namespace
 {
-bool isInTune (double cents) noexcept { return std::abs (cents) <= inTuneCents; }
+// Within the note model's in-tune band; outside it the deviation is spoken in whole cents.
+bool isInTune (double cents) noexcept { return std::abs (cents) <= tunerInTuneCents; }
 
 juce::String deviationText (double cents)
 {

@@ -8,10 +8,6 @@
 
 namespace velmora::speech
 {
-// A reading counts as in tune within this many cents of the note: the band the tuner's accuracy
-// is held to. Outside it the deviation is spoken in whole cents.
-constexpr double inTuneCents = 3.0;
-
 // A note as a screen reader should say it: "A2", "C sharp 3" (a written "#" is read as "number").
 juce::String spokenNoteName (int midiNote);
 

@@ -121,7 +121,7 @@ bool VelmoraEditor::watchAtRest()
         values[i] = audioProcessor.getRawValue ((velmora::Param) i);
     values[n] = inputSection.meter.getShownDb();
     values[n + 1] = outputSection.meter.getShownDb();
-    values[n + 2] = audioProcessor.gainReductionDb.load();
+    values[n + 2] = audioProcessor.getGainReductionDb();
     values[n + 3] = audioProcessor.getPresetManager().isPresetDirty() ? 1.0f : 0.0f;
 
     const bool atRest = rest.update (values);

@@ -9,10 +9,10 @@ bool PresetManager::applyStateTree (juce::ValueTree tree, bool asPreset)
     const auto& parameterList = parameters.processor.getParameters();
 
     // The root type is a constant: the live tree may be replaced on another thread meanwhile.
-    if (! isAcceptableStateTree (tree, juce::Identifier (statetree::rootType), parameterList))
+    if (! isAcceptableStateTree (tree, juce::Identifier (statetree::rootType)))
         return false;
 
-    upgradeAcceptedStateTree (tree, parameterList);
+    upgradeAcceptedStateTree (tree);
 
     if (asPreset)
     {

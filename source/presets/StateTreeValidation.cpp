@@ -2,6 +2,7 @@
 
 #include "NumberText.h"
 #include "StateTreeFormat.h"
+#include "processor/ParameterRanges.h"
 
 #include <cmath>
 #include <set>
@@ -21,9 +22,9 @@ bool isAcceptedSchemaVersion (const juce::ValueTree& tree)
     return version.has_value() && (*version == 1.0f || *version == 2.0f || *version == 3.0f);
 }
 
-bool hasAcceptableValue (const juce::ValueTree& tree, const juce::RangedAudioParameter& parameter)
+bool hasAcceptableValue (const juce::ValueTree& tree, Param parameter)
 {
-    const auto child = findParameterChild (tree, parameter.getParameterID());
+    const auto child = findParameterChild (tree, idOf (parameter));
     if (! child.isValid() || ! child.hasProperty (statetree::parameterValue))
         return false;
 
@@ -31,7 +32,7 @@ bool hasAcceptableValue (const juce::ValueTree& tree, const juce::RangedAudioPar
     if (! value.has_value() || ! std::isfinite (*value))
         return false;
 
-    const auto& range = parameter.getNormalisableRange();
+    const auto range = rangeOf (parameter);
     return *value >= range.start && *value <= range.end && liesOnStepGrid (range, *value);
 }
 } // namespace
@@ -70,28 +71,26 @@ juce::ValueTree findParameterChild (const juce::ValueTree& tree, const juce::Str
     return {};
 }
 
-bool isAcceptableStateTree (const juce::ValueTree& tree, const juce::Identifier& stateType, const ParameterList& parameters)
+bool isAcceptableStateTree (const juce::ValueTree& tree, const juce::Identifier& stateType)
 {
     if (! tree.isValid() || ! tree.hasType (stateType) || ! isAcceptedSchemaVersion (tree))
         return false;
 
-    for (auto* p : parameters)
-        if (auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (p))
-            if (! hasAcceptableValue (tree, *ranged))
-                return false;
+    for (const auto& d : parameterDefinitions)
+        if (! hasAcceptableValue (tree, d.param))
+            return false;
 
     return true;
 }
 
-void upgradeAcceptedStateTree (juce::ValueTree& tree, const ParameterList& parameters)
+void upgradeAcceptedStateTree (juce::ValueTree& tree)
 {
     // The framework's parameter state takes its values from every child carrying a parameter's ID,
     // the last one winning, while the checks above looked at the first. Later copies go with the
     // legacy children, so what is applied is exactly what was checked.
-    std::set<juce::String> parameterIds;
-    for (auto* p : parameters)
-        if (auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (p))
-            parameterIds.insert (ranged->getParameterID());
+    std::set<juce::String> ours;
+    for (const auto* id : velmora::parameterIds)
+        ours.insert (id);
 
     std::set<juce::String> seen;
     juce::Array<juce::ValueTree> kept;
@@ -101,7 +100,7 @@ void upgradeAcceptedStateTree (juce::ValueTree& tree, const ParameterList& param
     {
         const auto id = child.getProperty (statetree::parameterId).toString();
         const bool isLegacy = id == statetree::legacyEqFirstId;
-        const bool isLaterCopy = parameterIds.count (id) != 0 && ! seen.insert (id).second;
+        const bool isLaterCopy = ours.count (id) != 0 && ! seen.insert (id).second;
         if (! isLegacy && ! isLaterCopy)
             kept.add (child);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
 
@@ -8,16 +8,14 @@
 // applied. A tree is applied whole or not at all, so everything is checked before anything changes.
 namespace velmora
 {
-using ParameterList = juce::Array<juce::AudioProcessorParameter*>;
-
-// True when every ranged parameter of the list has a stored value that is a complete, finite
+// True when every one of the sixteen parameters has a stored value that is a complete, finite
 // number inside its range and on its step grid, the root has the given type and the schema
 // version is 1 to 3. Reads the tree only.
-bool isAcceptableStateTree (const juce::ValueTree& tree, const juce::Identifier& stateType, const ParameterList& parameters);
+bool isAcceptableStateTree (const juce::ValueTree& tree, const juce::Identifier& stateType);
 
 // Brings an accepted tree to the current layout: drops the legacy "eqFirst" children, keeps only
 // the first child for each parameter ID, and stamps the current schema version.
-void upgradeAcceptedStateTree (juce::ValueTree& tree, const ParameterList& parameters);
+void upgradeAcceptedStateTree (juce::ValueTree& tree);
 
 // The first child whose "id" is the given parameter ID, the one every reader uses.
 juce::ValueTree findParameterChild (const juce::ValueTree& tree, const juce::String& parameterId);

@@ -1,5 +1,5 @@
-#include "LogFrequencyRange.h"
 #include "ParameterDefinitions.h"
+#include "ParameterRanges.h"
 #include "VelmoraProcessor.h"
 
 namespace
@@ -21,9 +21,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterDefini
     switch (d.kind)
     {
         case ParameterKind::linear:
-            return std::make_unique<juce::AudioParameterFloat> (id, d.name, juce::NormalisableRange<float> (d.minimum, d.maximum, 0.1f), d.defaultValue);
         case ParameterKind::frequency:
-            return std::make_unique<juce::AudioParameterFloat> (id, d.name, velmora::makeLogFrequencyRange (d.minimum, d.maximum), d.defaultValue);
+            return std::make_unique<juce::AudioParameterFloat> (id, d.name, velmora::rangeOf (d.param), d.defaultValue);
         case ParameterKind::toggle:
             return std::make_unique<juce::AudioParameterBool> (id, d.name, d.defaultValue > 0.5f);
         case ParameterKind::choice:

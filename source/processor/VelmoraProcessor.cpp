@@ -1,38 +1,26 @@
 #include "VelmoraProcessor.h"
 
-#include "editor/VelmoraEditor.h"
 #include "presets/StateTreeFormat.h"
 #include "presets/StoredXml.h"
-#include "SettingsFromParameters.h"
 
-#include <algorithm>
 #include <cmath>
 
 using velmora::Param;
 
-namespace
-{
-void storeMax (std::atomic<float>& meter, float value) noexcept
-{
-    // Load then store: a reader's reset landing in between is overwritten, harmless for a meter.
-    if (value > meter.load (std::memory_order_relaxed))
-        meter.store (value, std::memory_order_relaxed);
-}
-} // namespace
-
-VelmoraProcessor::VelmoraProcessor()
+VelmoraProcessor::VelmoraProcessor (EditorFactory factory)
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, velmora::statetree::rootType, createParameterLayout())
+      parameters (*this, nullptr, velmora::statetree::rootType, createParameterLayout()),
+      editorFactory (std::move (factory))
 {
     for (size_t i = 0; i < velmora::numParameters; ++i)
     {
         const juce::String id (velmora::parameterDefinitions[i].id);
         parameterObjects[i] = parameters.getParameter (id);
         rawParameterValues[i] = parameters.getRawParameterValue (id);
-        finiteValues.remember (i, rawParameterValues[i]->load());
     }
+    connectParameterValues (rawParameterValues);
 
     for (auto* p : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
@@ -45,69 +33,32 @@ VelmoraProcessor::~VelmoraProcessor()
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             parameters.removeParameterListener (ranged->getParameterID(), this);
 
-    tunerWorker.stopAndClear();
+    release();
 }
 
 const juce::String VelmoraProcessor::getName() const { return VELMORA_PRODUCT_NAME; }
 
-velmora::ChainSettings VelmoraProcessor::readSettings() noexcept
-{
-    auto s = velmora::chainSettingsFrom ([this] (Param p) { return (double) getFiniteValue (p); });
-    s.tunerMute = tunerOpen.load() && getFiniteValue (Param::tunerMute) > 0.5f;
-    return s;
-}
-
 void VelmoraProcessor::prepareToPlay (double sampleRate, int)
 {
-    inputPeak.store (0.0f);
-    outputPeak.store (0.0f);
-    gainReductionDb.store (0.0f);
-
-    engine.prepare (sampleRate, readSettings());
-
-    // The capture starts empty at the new rate, with the analysis thread stopped meanwhile.
-    tunerWorker.stopAndClear();
-    tunerCapture.prepare (sampleRate);
-    tunerWorker.startThread();
-
+    prepare (sampleRate);
     setLatencySamples (0);
 }
 
 void VelmoraProcessor::releaseResources()
 {
-    tunerWorker.stopAndClear();
+    release();
 }
 
 void VelmoraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
-
-    const auto settings = readSettings();
-    const bool tapOpen = tunerOpen.load();
-
-    const int n = std::min (getTotalNumInputChannels(), velmora::ChainEngine::maxChannels);
-    for (int c = std::max (n, 0); c < buffer.getNumChannels(); ++c)
-        buffer.clear (c, 0, buffer.getNumSamples());
-
-    if (n < 1)
-        return;
-
-    float blockInputPeak = 0.0f, blockOutputPeak = 0.0f;
-    tunerCapture.beginBlock (tapOpen);
-    engine.process (buffer.getArrayOfWritePointers(), std::min (n, buffer.getNumChannels()), buffer.getNumSamples(),
-                    settings, &tunerCapture, blockInputPeak, blockOutputPeak);
-    tunerCapture.endBlock();
-
-    storeMax (inputPeak, blockInputPeak);
-    storeMax (outputPeak, blockOutputPeak);
-    gainReductionDb.store ((float) engine.getGainReductionDb());
+    process (buffer, getTotalNumInputChannels());
 }
 
 double VelmoraProcessor::getTailLengthSeconds() const { return 0.0; }
 bool VelmoraProcessor::acceptsMidi() const { return false; }
 bool VelmoraProcessor::producesMidi() const { return false; }
-juce::AudioProcessorEditor* VelmoraProcessor::createEditor() { return new VelmoraEditor (*this); }
-bool VelmoraProcessor::hasEditor() const { return true; }
+juce::AudioProcessorEditor* VelmoraProcessor::createEditor() { return editorFactory != nullptr ? editorFactory (*this) : nullptr; }
+bool VelmoraProcessor::hasEditor() const { return editorFactory != nullptr; }
 int VelmoraProcessor::getNumPrograms() { return 1; }
 int VelmoraProcessor::getCurrentProgram() { return 0; }
 void VelmoraProcessor::setCurrentProgram (int) {}
@@ -125,7 +76,7 @@ void VelmoraProcessor::parameterChanged (const juce::String& parameterID, float 
 {
     const auto index = velmora::parameterIndexOf (parameterID);
     if (index < velmora::numParameters)
-        finiteValues.remember (index, newValue);
+        noteParameterValue (index, newValue);
 
     presetManager.markChanged();
 }
@@ -164,7 +115,7 @@ juce::ValueTree VelmoraProcessor::copyFiniteParameterState()
 
         const double value = child.getProperty (velmora::statetree::parameterValue);
         if (! std::isfinite (value))
-            child.setProperty (velmora::statetree::parameterValue, finiteValues.lastFinite (index), nullptr);
+            child.setProperty (velmora::statetree::parameterValue, lastFiniteValue (index), nullptr);
     }
 
     return state;

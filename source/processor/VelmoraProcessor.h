@@ -1,22 +1,27 @@
 #pragma once
 
-#include "dsp/ChainEngine.h"
-#include "dsp/ChainSettings.h"
 #include "presets/PresetManager.h"
-#include "tuner/TunerCapture.h"
-#include "tuner/TunerWorker.h"
-#include "FiniteParameterValues.h"
+#include "AudioPath.h"
 #include "ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <functional>
 
-class VelmoraProcessor : public juce::AudioProcessor, public juce::AudioProcessorValueTreeState::Listener
+// The plug-in as hosts see it: identity, buses, host parameters, session state, and the audio
+// path (the engine, meters and tuner it runs each block through).
+class VelmoraProcessor : public juce::AudioProcessor,
+                         public velmora::AudioPath,
+                         public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    VelmoraProcessor();
+    // Makes the window for a processor; the plug-in's entry point passes the editor's. Without
+    // one the processor has no editor (the processor library itself knows no window).
+    using EditorFactory = std::function<juce::AudioProcessorEditor* (VelmoraProcessor&)>;
+
+    explicit VelmoraProcessor (EditorFactory editorFactory = {});
     ~VelmoraProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
@@ -43,17 +48,8 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
-    // Snapshot of the raw parameter values for one block (audio thread) or a prepare.
-    velmora::ChainSettings readSettings() noexcept;
     // The parameter object itself, for attachments, hosts' notifications and tests.
     juce::RangedAudioParameter& parameter (velmora::Param p) const noexcept { return *parameterObjects[velmora::indexOf (p)]; }
-    float getRawValue (velmora::Param p) const noexcept { return rawParameterValues[velmora::indexOf (p)]->load(); }
-
-    // The raw value as the audio path uses it: the last finite value when the raw one is not.
-    float getFiniteValue (velmora::Param p) noexcept
-    {
-        return finiteValues.read (velmora::indexOf (p), getRawValue (p));
-    }
 
     // The current preset, the state written into sessions and preset files, and the preset
     // file operations.
@@ -62,34 +58,22 @@ public:
 
     // Sets a parameter to a plain value as a user edit (one gesture); a non-finite value is ignored.
     void setParameterFromUi (velmora::Param p, float plainValue);
-
-    // The editor's tuner panel opened or closed: the capture and the analysis thread follow.
-    void setTunerOpen (bool open) noexcept
-    {
-        tunerOpen.store (open);
-        tunerWorker.setActive (open);
-    }
     void setParameterFromUi (const juce::String& parameterID, float plainValue); // ignores IDs that are not ours
 
     //==============================================================================
+    // The host parameters' state, public as the framework's attachments and hosts expect; change
+    // values through the parameters themselves (parameter(), setParameterFromUi), as a host does.
     juce::AudioProcessorValueTreeState parameters;
-    TunerCapture tunerCapture;
-    TunerWorker tunerWorker { tunerCapture };
-    std::atomic<bool> tunerOpen { false }; // written through setTunerOpen
-    std::atomic<float> inputPeak { 0.0f };
-    std::atomic<float> outputPeak { 0.0f };
-    std::atomic<float> gainReductionDb { 0.0f };
+
+private:
     std::array<std::atomic<float>*, velmora::numParameters> rawParameterValues {};
     std::array<juce::RangedAudioParameter*, velmora::numParameters> parameterObjects {};
 
-    velmora::ChainEngine engine;
-
-private:
     // The parameter state as written into sessions and preset files: a non-finite value is
     // replaced by the last finite one.
     juce::ValueTree copyFiniteParameterState();
 
-    velmora::FiniteParameterValues finiteValues;
+    EditorFactory editorFactory;
     velmora::PresetManager presetManager { parameters, [this] { return copyFiniteParameterState(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelmoraProcessor)

@@ -20,6 +20,9 @@ constexpr double tunerMaxReadingAgeMs = 600.0;
 constexpr double tunerMinConfidence = 0.88;
 // A last reading stays on screen this long without a new one, then the panel is READY again.
 constexpr double tunerLastReadingHoldMs = 6000.0;
+// A note counts as in tune within this many cents of its pitch: the band the tuner's accuracy is
+// held to. What the panel says and what the take analysis counts both use it.
+constexpr double tunerInTuneCents = 3.0;
 
 // Advances the display by one refresh tick. nowMs is read from the clock the time stamps come
 // from; an invalid reading, or a reference that is not a positive finite frequency, clears

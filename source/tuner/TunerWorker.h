@@ -29,6 +29,7 @@ public:
     // never wakes by itself; activating wakes it at once, so the first analysis follows within
     // one hop of new audio. Any thread.
     void setActive (bool shouldAnalyse) noexcept;
+    bool isActive() const noexcept { return active.load(); }
 
     // Passes of the thread's loop since it started (each one a wake-up), for tests.
     int getWakeCount() const noexcept { return wakeCount.load(); }

@@ -176,7 +176,7 @@ TEST_F (AccessibilityTreeTest, MetersAndGainReductionReadTheirLevelWhenAsked)
 {
     editor->getInputSection().meter.show (-12.5f);
     editor->getOutputSection().meter.show (-0.04f);
-    processor.gainReductionDb = 6.0f;
+    processor.publishMeters (0.0f, 0.0f, 6.0f);
     EXPECT_EQ (titled ("Input peak").getValueInterface()->getCurrentValueAsString(), "-12.5 dB");
     EXPECT_EQ (titled ("Output peak").getValueInterface()->getCurrentValueAsString(), "-0.0 dB");
     EXPECT_EQ (titled ("Gain reduction").getValueInterface()->getCurrentValueAsString(), "6.0 dB");

@@ -20,14 +20,14 @@ std::set<juce::Component*> shownControls (juce::Component& window)
 TEST_F (EditorTest, NewEditorStartsClosedWithTheFirstTickAlreadyApplied)
 {
     editor.reset();
-    processor.tunerOpen = true; // left open by an earlier editor
+    processor.setTunerOpen (true); // left open by an earlier editor
     editor = std::make_unique<VelmoraEditor> (processor);
 
     EXPECT_EQ (editor->getWidth(), 1080);
     EXPECT_EQ (editor->getHeight(), 480);
     EXPECT_TRUE (editor->isOpaque());
     EXPECT_FALSE (editor->isTunerOpen());
-    EXPECT_FALSE (processor.tunerOpen.load());
+    EXPECT_FALSE (processor.isTunerOpen());
     EXPECT_FALSE (editor->getPresetPanel().isVisible());
     EXPECT_TRUE (editor->isTimerRunning());
     EXPECT_EQ (editor->getTimerInterval(), 33);
@@ -52,7 +52,7 @@ TEST_F (EditorTest, TunerPanelShowsExactlySixControlsAndResizesTheWindow)
 
     EXPECT_EQ (editor->getHeight(), 820);
     EXPECT_TRUE (editor->isTunerOpen());
-    EXPECT_TRUE (processor.tunerOpen.load());
+    EXPECT_TRUE (processor.isTunerOpen());
     EXPECT_EQ (tile().tunerOpenButton.getButtonText(), "Close tuner");
     EXPECT_TRUE (tile().tunerOpenButton.getToggleState());
 
@@ -69,7 +69,7 @@ TEST_F (EditorTest, TunerPanelShowsExactlySixControlsAndResizesTheWindow)
     panel.tunerCloseButton.onClick();
 
     EXPECT_EQ (editor->getHeight(), 480);
-    EXPECT_FALSE (processor.tunerOpen.load());
+    EXPECT_FALSE (processor.isTunerOpen());
     EXPECT_EQ (shownControls (*editor), closedSet);
     EXPECT_EQ (tile().tunerOpenButton.getButtonText(), "Open tuner");
     EXPECT_FALSE (tile().tunerOpenButton.getToggleState());
@@ -77,7 +77,7 @@ TEST_F (EditorTest, TunerPanelShowsExactlySixControlsAndResizesTheWindow)
 
 TEST_F (EditorTest, OpeningOrClosingTheTunerResetsItsDisplay)
 {
-    auto& worker = processor.tunerWorker;
+    auto& worker = processor.getTunerWorker();
     worker.setClock ([] { return 10000.0; });
     worker.publishReading ({ 440.0f, 0.95f, 9990.0 });
 

@@ -58,7 +58,7 @@ struct TeardownProbe : juce::Component
             return;
         sawTeardown = true;
         timerWasStopped = ! editor->isTimerRunning();
-        tunerWasClosed = ! processor->tunerOpen.load();
+        tunerWasClosed = ! processor->isTunerOpen();
         lookWasOurs = dynamic_cast<VelmoraLook*> (&getLookAndFeel()) != nullptr;
     }
 };
@@ -87,7 +87,7 @@ TEST (EditorLifecycle, OpensAndClosesWhileAudioRuns)
             snapshot (*editor);
 
         editor.reset();
-        ASSERT_FALSE (processor.tunerOpen.load()) << round;
+        ASSERT_FALSE (processor.isTunerOpen()) << round;
     }
     EXPECT_TRUE (sawSignal);
 }

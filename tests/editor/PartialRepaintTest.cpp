@@ -21,7 +21,7 @@ public:
     explicit RepaintRig (float displayScale = 1.0f) : scale (displayScale)
     {
         writePreset ("Lead");
-        processor.tunerWorker.setClock ([this] { return clockMs; });
+        processor.getTunerWorker().setClock ([this] { return clockMs; });
         openEditor();
         frame = std::make_unique<HeadlessFrame> (*editor, scale);
         nextFrame();
@@ -47,7 +47,7 @@ public:
 
     void publish (double frequency)
     {
-        auto& worker = processor.tunerWorker;
+        auto& worker = processor.getTunerWorker();
         worker.publishReading ({ (float) frequency, 0.95f, clockMs });
     }
 
@@ -130,9 +130,8 @@ TEST (PartialRepaints, AddUpToAFullPaintOfTheSameState)
     // Meters rising and falling, the gate reducing, host automation of knobs and badges.
     for (int tick = 0; tick < 40; ++tick)
     {
-        p.inputPeak = tick < 20 ? 0.02f * (float) (tick % 7 + 1) : 0.0f;
-        p.outputPeak = tick < 25 ? 0.5f / (float) (tick + 1) : 0.0f;
-        p.gainReductionDb = (float) (tick % 5) * 1.7f;
+        p.publishMeters (tick < 20 ? 0.02f * (float) (tick % 7 + 1) : 0.0f, tick < 25 ? 0.5f / (float) (tick + 1) : 0.0f,
+                         (float) (tick % 5) * 1.7f);
         if (tick == 5)
             testutil::setPlain (p, "threshold", -31.0f);
         if (tick == 9)
@@ -176,7 +175,7 @@ TEST (PartialRepaints, AddUpToAFullPaintOfTheSameState)
         {
             if (tick < 20)
                 rig.publish (110.0 * std::pow (2.0, (tick < 12 ? 2.0 + 1.5 * tick : 100.0 + tick) / 1200.0));
-            p.inputPeak = 0.3f;
+            p.publishMeters (0.3f, 0.0f, p.getGainReductionDb());
             rig.tickAndPaint();
         }
         EXPECT_TRUE (rig.matchesAFullPaint());
@@ -221,11 +220,11 @@ TEST (PartialRepaints, EachChangeRepaintsOnlyWhatShowsIt)
         std::function<juce::Rectangle<int> (VelmoraEditor&)> within; // window coordinates
     };
     const std::vector<Case> cases {
-        { "input peak", [] (RepaintRig& r) { r.processor.inputPeak = 0.5f; },
+        { "input peak", [] (RepaintRig& r) { r.processor.publishMeters (0.5f, 0.0f, r.processor.getGainReductionDb()); },
           [] (VelmoraEditor& e) { return windowBoundsOf (e, e.getInputSection().meter); } },
-        { "output peak", [] (RepaintRig& r) { r.processor.outputPeak = 0.5f; },
+        { "output peak", [] (RepaintRig& r) { r.processor.publishMeters (0.0f, 0.5f, r.processor.getGainReductionDb()); },
           [] (VelmoraEditor& e) { return windowBoundsOf (e, e.getOutputSection().meter); } },
-        { "gain reduction", [] (RepaintRig& r) { r.processor.gainReductionDb = 6.0f; },
+        { "gain reduction", [] (RepaintRig& r) { r.processor.publishMeters (0.0f, 0.0f, 6.0f); },
           [] (VelmoraEditor&) { return juce::Rectangle<int> (298, 340, 72, 20); } },
         { "gate off", [] (RepaintRig& r) { testutil::setPlain (r.processor, "gateOn", 0.0f); },
           [] (VelmoraEditor& e) { return windowBoundsOf (e, e.getGateSection()); } },
@@ -278,9 +277,7 @@ TEST (PartialRepaints, AtEveryDisplayScaleEqualADirectRender)
 
         for (int tick = 0; tick < 8; ++tick)
         {
-            p.inputPeak = 0.05f * (float) (tick + 1);
-            p.outputPeak = 0.3f / (float) (tick + 1);
-            p.gainReductionDb = (float) tick;
+            p.publishMeters (0.05f * (float) (tick + 1), 0.3f / (float) (tick + 1), (float) tick);
             if (tick == 2)
                 testutil::setPlain (p, "gateOn", 0.0f);
             if (tick == 4)

@@ -142,10 +142,8 @@ TEST (PresetStrip, EditorWithoutAFolderUsesTheUserPresetFolder)
 {
     VelmoraProcessor processor;
     {
-        const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-        auto* velmoraEditor = dynamic_cast<VelmoraEditor*> (editor.get());
-        ASSERT_NE (velmoraEditor, nullptr);
-        EXPECT_EQ (velmoraEditor->getPresetBar().getFolder(), velmora::getUserPresetFolder());
+        VelmoraEditor editor (processor);
+        EXPECT_EQ (editor.getPresetBar().getFolder(), velmora::getUserPresetFolder());
     }
 
     presettest::ScratchFolder scratch;

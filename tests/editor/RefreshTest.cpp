@@ -6,12 +6,11 @@ using namespace velmora::controls;
 
 TEST_F (EditorTest, MeterFallsAtItsRateFromAFullScalePeak)
 {
-    processor.inputPeak = 1.0f;
-    processor.outputPeak = 1.0f;
+    processor.publishMeters (1.0f, 1.0f, 0.0f);
     editor->timerCallback();
     EXPECT_EQ (inputMeter().getShownDb(), 0.0f);
     EXPECT_EQ (outputMeter().getShownDb(), 0.0f);
-    EXPECT_EQ (processor.inputPeak.load(), 0.0f); // taken, so the audio thread's max-hold restarts
+    EXPECT_EQ (processor.getInputPeak(), 0.0f); // taken, so the audio thread's max-hold restarts
 
     for (int tick = 1; tick <= 62; ++tick)
     {
@@ -43,17 +42,17 @@ TEST_F (EditorTest, MeterJumpsToANewPeakAndTreatsTinyPeaksAsSilence)
                           Case { 0.1f, -20.0f }, Case { 1.0f, 0.0f }, Case { 2.0f, 6.0206f } })
     {
         inputMeter().show (-100.0f);
-        processor.inputPeak = c.peak;
+        processor.publishMeters (c.peak, 0.0f, 0.0f);
         editor->timerCallback();
         EXPECT_NEAR (inputMeter().getShownDb(), c.shownDb, 1e-3f) << c.peak;
     }
 
     // A new peak above the falling display shows at once; one below it does not hold it up.
     inputMeter().show (-40.0f);
-    processor.inputPeak = 0.1f;
+    processor.publishMeters (0.1f, 0.0f, 0.0f);
     editor->timerCallback();
     EXPECT_NEAR (inputMeter().getShownDb(), -20.0f, 1e-3f);
-    processor.inputPeak = 0.01f; // -40 dB
+    processor.publishMeters (0.01f, 0.0f, 0.0f); // -40 dB
     editor->timerCallback();
     EXPECT_NEAR (inputMeter().getShownDb(), -21.6f, 1e-3f);
 }
@@ -160,7 +159,7 @@ TEST_F (EditorTest, AtRestTheTickSlowsAndAnyChangeBringsTheFullRateBack)
     EXPECT_EQ (tick (1), full);
     EXPECT_EQ (tick (VelmoraEditor::activeTickHz + 1), resting);
 
-    processor.inputPeak = 0.5f; // a note: the meter jumps, then falls for about two seconds
+    processor.publishMeters (0.5f, 0.0f, 0.0f); // a note: the meter jumps, then falls for about two seconds
     EXPECT_EQ (tick (1), full);
     EXPECT_EQ (tick (50), full);
     EXPECT_EQ (tick (60), resting);

@@ -32,7 +32,7 @@ public:
         editor = std::make_unique<VelmoraEditor> (processor);
 
         processor.prepareToPlay (sampleRate, blockSize);
-        auto& worker = processor.tunerWorker;
+        auto& worker = processor.getTunerWorker();
         worker.stopThread (2000);
         worker.setClock ([this] { return clockMs; });
         worker.resetAnalysis();
@@ -47,7 +47,7 @@ public:
         position += blockSize;
 
         clockMs += 1000.0 * blockSize / sampleRate;
-        processor.tunerWorker.runAnalysisStep();
+        processor.getTunerWorker().runAnalysisStep();
         while (clockMs >= nextTickMs)
         {
             editor->timerCallback();

@@ -121,14 +121,14 @@ protected:
 
     void SetUp() override
     {
-        processor.tunerWorker.setClock ([this] { return clockMs; });
+        processor.getTunerWorker().setClock ([this] { return clockMs; });
         editor->setTunerOpen (true);
     }
 
     // A reading as the tuner thread publishes it, stamped now.
     void publish (double frequency, double confidence = 0.95)
     {
-        auto& worker = processor.tunerWorker;
+        auto& worker = processor.getTunerWorker();
         worker.publishReading ({ (float) frequency, (float) confidence, clockMs });
     }
 

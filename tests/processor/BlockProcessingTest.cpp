@@ -32,7 +32,7 @@ TEST (BlockProcessing, TrimOutputAndMuteRampWithAFiveMillisecondTimeConstant)
     const Case cases[] = {
         { "input +6 dB", [] (VelmoraProcessor& p) { setPlain (p, Param::input, 6.0f); }, 1.0, testutil::dbToGain (6.0) },
         { "output -12 dB", [] (VelmoraProcessor& p) { setPlain (p, Param::output, -12.0f); }, 1.0, testutil::dbToGain (-12.0) },
-        { "tuner mute", [] (VelmoraProcessor& p) { p.tunerOpen = true; }, 1.0, 0.0 },
+        { "tuner mute", [] (VelmoraProcessor& p) { p.setTunerOpen (true); }, 1.0, 0.0 },
     };
 
     for (const auto& c : cases)
@@ -64,18 +64,18 @@ TEST (BlockProcessing, MetersAreMaxHeldAcrossBlocksAndTakenByExchange)
 
     run (*p, 2, 256, 1, [] (long long i) { return i == 10 ? 0.8f : 0.1f; });
     run (*p, 2, 256, 1, [] (long long) { return 0.3f; });
-    EXPECT_FLOAT_EQ (p->inputPeak.load(), 0.8f);
-    EXPECT_NEAR (p->outputPeak.load(), 0.8 * testutil::dbToGain (-6.0), 1e-4);
+    EXPECT_FLOAT_EQ (p->getInputPeak(), 0.8f);
+    EXPECT_NEAR (p->getOutputPeak(), 0.8 * testutil::dbToGain (-6.0), 1e-4);
 
-    EXPECT_FLOAT_EQ (p->inputPeak.exchange (0.0f), 0.8f);
-    p->outputPeak.exchange (0.0f);
+    EXPECT_FLOAT_EQ (p->takeInputPeak(), 0.8f);
+    p->takeOutputPeak();
     run (*p, 2, 256, 1, [] (long long) { return 0.3f; });
-    EXPECT_FLOAT_EQ (p->inputPeak.load(), 0.3f);
+    EXPECT_FLOAT_EQ (p->getInputPeak(), 0.3f);
 
     p->prepareToPlay (44100.0, 512);
-    EXPECT_EQ (p->inputPeak.load(), 0.0f);
-    EXPECT_EQ (p->outputPeak.load(), 0.0f);
-    EXPECT_EQ (p->gainReductionDb.load(), 0.0f);
+    EXPECT_EQ (p->getInputPeak(), 0.0f);
+    EXPECT_EQ (p->getOutputPeak(), 0.0f);
+    EXPECT_EQ (p->getGainReductionDb(), 0.0f);
 }
 
 TEST (BlockProcessing, NonFiniteInputIsProcessedAsSilence)
@@ -88,7 +88,7 @@ TEST (BlockProcessing, NonFiniteInputIsProcessedAsSilence)
         setPlain (p, Param::mudDb, 9.0f);
         p.prepareToPlay (fs, 512);
         auto out = run (p, 2, 512, 4, [value] (long long i) { return i % 97 == 5 ? value : 0.0f; });
-        EXPECT_EQ (p.inputPeak.load(), 0.0f);
+        EXPECT_EQ (p.getInputPeak(), 0.0f);
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < out.getNumSamples(); ++i)
                 ASSERT_TRUE (std::isfinite (out.getSample (c, i)));
@@ -147,10 +147,10 @@ TEST (BlockProcessing, WithoutInputChannelsTheEngineDoesNotRunAndOutputIsCleared
     p.prepareToPlay (fs, 256);
     ASSERT_EQ (p.getTotalNumInputChannels(), 0);
 
-    p.inputPeak = 0.7f;
+    p.publishMeters (0.7f, 0.0f, 0.0f);
     auto out = run (p, 2, 256, 2, [] (long long) { return 0.5f; });
     EXPECT_EQ (out.getMagnitude (0, 256), 0.0f);
-    EXPECT_FLOAT_EQ (p.inputPeak.load(), 0.7f); // meters untouched
+    EXPECT_FLOAT_EQ (p.getInputPeak(), 0.7f); // meters untouched
 }
 
 TEST (BlockProcessing, PrepareResetsTheEngineAndSetsTheTunerTapForTheRate)
@@ -171,21 +171,21 @@ TEST (BlockProcessing, PrepareResetsTheEngineAndSetsTheTunerTapForTheRate)
         // 509 frames leave the decimation mid-phase and values in the capture.
         run (p, 2, 509, 3, [] (long long i) { return testutil::sine (1000.0, 48000.0, i); });
         p.prepareToPlay (c.rate, 512);
-        EXPECT_EQ (p.tunerCapture.getDecimation(), c.decimation);
-        EXPECT_DOUBLE_EQ (p.tunerCapture.getSampleRate(), c.captureRate);
-        EXPECT_DOUBLE_EQ (p.engine.getSampleRate(), c.rate);
-        EXPECT_TRUE (p.tunerWorker.isThreadRunning());
-        EXPECT_EQ (p.tunerCapture.getFilters()[0].s1, 0.0);
+        EXPECT_EQ (p.getTunerCapture().getDecimation(), c.decimation);
+        EXPECT_DOUBLE_EQ (p.getTunerCapture().getSampleRate(), c.captureRate);
+        EXPECT_DOUBLE_EQ (p.getEngine().getSampleRate(), c.rate);
+        EXPECT_TRUE (p.getTunerWorker().isThreadRunning());
+        EXPECT_EQ (p.getTunerCapture().getFilters()[0].s1, 0.0);
 
         // The capture starts empty, a whole decimation period before its first value.
-        EXPECT_EQ (p.tunerCapture.getNumReady(), 0);
+        EXPECT_EQ (p.getTunerCapture().getNumReady(), 0);
         run (p, 2, c.decimation - 1, 1, [] (long long) { return 0.5f; });
-        EXPECT_EQ (p.tunerCapture.getNumReady(), 0);
+        EXPECT_EQ (p.getTunerCapture().getNumReady(), 0);
         run (p, 2, 1, 1, [] (long long) { return 0.5f; });
-        EXPECT_EQ (p.tunerCapture.getNumReady(), 1);
+        EXPECT_EQ (p.getTunerCapture().getNumReady(), 1);
     }
     p.releaseResources();
-    EXPECT_FALSE (p.tunerWorker.isThreadRunning());
+    EXPECT_FALSE (p.getTunerWorker().isThreadRunning());
 }
 } // namespace
 
@@ -196,8 +196,8 @@ TEST (BlockProcessing, AnOpenGateReportsPositiveZeroGainReduction)
     // Readouts print the value as it is: -0 would read "-0.0 dB".
     auto p = makeBarePath(); // gate off: the effective gain is exactly 1
     run (*p, 2, 512, 2, [] (long long i) { return testutil::sine (220.0, fs, i); });
-    EXPECT_EQ (p->gainReductionDb.load(), 0.0f);
-    EXPECT_FALSE (std::signbit (p->gainReductionDb.load()));
+    EXPECT_EQ (p->getGainReductionDb(), 0.0f);
+    EXPECT_FALSE (std::signbit (p->getGainReductionDb()));
 }
 } // namespace
 
@@ -209,7 +209,7 @@ TEST (BlockProcessing, EveryBlockPublishesTheGatesGainReductionAfterItsLastSampl
     // blocks, so that each step has to replace the value the previous one left.
     VelmoraProcessor p;
     p.prepareToPlay (fs, 480);
-    ASSERT_EQ (p.gainReductionDb.load(), 0.0f);
+    ASSERT_EQ (p.getGainReductionDb(), 0.0f);
 
     const auto quiet = [] (long long i) { return testutil::sine (220.0, fs, i, 0.001f); }; // -60 dB
     const auto loud = [] (long long i) { return testutil::sine (220.0, fs, i, 0.5f); };
@@ -236,12 +236,12 @@ TEST (BlockProcessing, EveryBlockPublishesTheGatesGainReductionAfterItsLastSampl
         SCOPED_TRACE (step.what);
         step.change();
         run (p, 2, 480, step.blocks, step.signal, &position);
-        const float published = p.gainReductionDb.load();
+        const float published = p.getGainReductionDb();
         EXPECT_GE (published, step.atLeastDb);
         EXPECT_LE (published, step.atMostDb);
         EXPECT_FALSE (std::signbit (published));
         // The value after the block's last sample, not a block maximum or a stale one.
-        EXPECT_EQ (published, (float) p.engine.getGainReductionDb());
+        EXPECT_EQ (published, (float) p.getEngine().getGainReductionDb());
     }
 }
 } // namespace

@@ -23,7 +23,6 @@ TEST (Identity, NameProgramsMidiTailAndLatency)
     EXPECT_FALSE (p.acceptsMidi());
     EXPECT_FALSE (p.producesMidi());
     EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
-    EXPECT_TRUE (p.hasEditor());
     p.prepareToPlay (48000.0, 512);
     EXPECT_EQ (p.getLatencySamples(), 0);
     EXPECT_EQ (p.getBypassParameter(), nullptr);
@@ -73,11 +72,24 @@ TEST (Identity, BusLayouts)
     EXPECT_FALSE (p.checkBusesLayoutSupported (noInput));
 }
 
-TEST (Identity, EditorIsCreatedForTheProcessor)
+// The window comes from the factory the plug-in's entry point hands over; a processor made without
+// one (tests, benchmarks) says it has none instead of making one.
+TEST (Identity, EditorComesFromTheFactory)
 {
-    VelmoraProcessor p;
+    VelmoraProcessor withoutWindow;
+    EXPECT_FALSE (withoutWindow.hasEditor());
+    EXPECT_EQ (withoutWindow.createEditor(), nullptr);
+
+    VelmoraProcessor* askedFor = nullptr;
+    VelmoraProcessor p ([&askedFor] (VelmoraProcessor& processor) -> juce::AudioProcessorEditor*
+                        {
+                            askedFor = &processor;
+                            return new juce::GenericAudioProcessorEditor (processor);
+                        });
+    EXPECT_TRUE (p.hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
     ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (askedFor, &p);
     EXPECT_EQ (editor->getAudioProcessor(), &p);
 }
 } // namespace

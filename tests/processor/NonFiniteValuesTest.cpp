@@ -26,7 +26,7 @@ void prepare (VelmoraProcessor& p)
 {
     p.setRateAndBufferSizeDetails (rate, blockSize);
     p.prepareToPlay (rate, blockSize);
-    p.tunerOpen.store (true); // so "tunerMute" is heard too
+    p.setTunerOpen (true); // so "tunerMute" is heard too
 }
 
 bool allFinite (const juce::AudioBuffer<float>& b)

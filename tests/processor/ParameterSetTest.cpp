@@ -61,13 +61,13 @@ TEST (Parameters, IdsNamesKindsRangesAndDefaultsInHostOrder)
         EXPECT_TRUE (ranged->isAutomatable());
         EXPECT_FALSE (ranged->isMetaParameter());
         EXPECT_EQ (ranged->getLabel(), "");
-        EXPECT_EQ (p.rawParameterValues[i], p.parameters.getRawParameterValue (e.id));
 
         const auto& range = ranged->getNormalisableRange();
         EXPECT_FLOAT_EQ (range.start, e.start);
         EXPECT_FLOAT_EQ (range.end, e.end);
         EXPECT_FLOAT_EQ (range.interval, e.interval);
-        EXPECT_FLOAT_EQ (p.rawParameterValues[i]->load(), e.defaultValue);
+        EXPECT_FLOAT_EQ (p.getRawValue (velmora::parameterDefinitions[i].param), e.defaultValue);
+        EXPECT_EQ (p.getRawValue (velmora::parameterDefinitions[i].param), p.parameters.getRawParameterValue (e.id)->load());
         EXPECT_FLOAT_EQ (ranged->convertFrom0to1 (ranged->getDefaultValue()), e.defaultValue);
 
         switch (e.kind)

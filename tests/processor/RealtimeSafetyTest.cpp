@@ -28,7 +28,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocksWithParametersMoving)
     rtcheck::Counts total;
     for (int block = 0; block < 400; ++block)
     {
-        p.tunerOpen = (block / 50) % 2 == 1;
+        p.setTunerOpen ((block / 50) % 2 == 1);
         testutil::fill (buffer, pos, [] (long long i) { return testutil::sine (110.0, 48000.0, i) * (i % 9000 < 4000 ? 1.0f : 0.0f); });
         pos += buffer.getNumSamples();
 

@@ -86,7 +86,7 @@ void setRandom (VelmoraProcessor& p, int which, std::mt19937& rng)
         case 11: setPlain (p, "highHz", rng() % 4 == 0 ? 20000.0f : (float) logUniform (1000.0, 20000.0)); break;
         case 12: setPlain (p, "highSlope", (float) (rng() % 5)); break;
         case 13: setPlain (p, "tunerMute", toggle()); break;
-        case 14: p.tunerOpen = rng() % 2 == 0; break;
+        case 14: p.setTunerOpen (rng() % 2 == 0); break;
         default: break;
     }
 }
@@ -105,8 +105,8 @@ struct Render
 Render render (const Case& c, bool wideLanes)
 {
     VelmoraProcessor p;
-    p.engine.useWideLanes (wideLanes);
-    EXPECT_EQ (p.engine.usesWideLanes(), wideLanes) << "the render did not take the lanes it was asked for";
+    p.useWideLanes (wideLanes);
+    EXPECT_EQ (p.getEngine().usesWideLanes(), wideLanes) << "the render did not take the lanes it was asked for";
     if (c.mono)
     {
         juce::AudioProcessor::BusesLayout mono;
@@ -122,7 +122,7 @@ Render render (const Case& c, bool wideLanes)
     {
         rate = newRate;
         p.prepareToPlay (rate, 1024);
-        p.tunerWorker.stopThread (2000); // the capture FIFO keeps what the tap writes
+        p.getTunerWorker().stopThread (2000); // the capture FIFO keeps what the tap writes
     };
 
     // A non-default start, then the first prepare.
@@ -185,11 +185,11 @@ Render render (const Case& c, bool wideLanes)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < n; ++i)
                 result.audio.add (block.getSample (ch, i));
-        result.audio.add (p.inputPeak.exchange (0.0f));
-        result.audio.add (p.outputPeak.exchange (0.0f));
-        result.audio.add (p.gainReductionDb.load());
+        result.audio.add (p.takeInputPeak());
+        result.audio.add (p.takeOutputPeak());
+        result.audio.add (p.getGainReductionDb());
 
-        const int values = p.tunerCapture.read (captured.data(), (int) captured.size());
+        const int values = p.getTunerCapture().read (captured.data(), (int) captured.size());
         for (int i = 0; i < values; ++i)
             result.capture.add (captured[(size_t) i]);
         result.capturedValues += values;

@@ -7,9 +7,8 @@
 #include "analysis/Suggestions.h"
 #include "analysis/SyntheticTake.h"
 
-#include "processor/VelmoraProcessor.h"
-
 #include <gtest/gtest.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 #include <functional>
@@ -390,7 +389,6 @@ TEST (Suggestions, WithinRangeAcceptedByTheProcessCommandAndExplained)
         { "only the hum", -60.0, -10.0, { 35 }, "-50.0", nullptr, 60.0 },
     };
 
-    VelmoraProcessor processor;
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -415,7 +413,7 @@ TEST (Suggestions, WithinRangeAcceptedByTheProcessCommandAndExplained)
             EXPECT_FALSE (s.reason.empty());
             EXPECT_EQ (s.reason.find ('\n'), std::string::npos);
             juce::String error;
-            const auto parsed = velmora::cli::parseAssignment (processor, juce::String (s.id) + "=" + juce::String (s.value), error);
+            const auto parsed = velmora::cli::parseAssignment (juce::String (s.id) + "=" + juce::String (s.value), error);
             EXPECT_TRUE (parsed) << error;
         }
         EXPECT_EQ (values.count ("threshold") ? values["threshold"] : "none", c.threshold ? c.threshold : "none");

@@ -73,7 +73,7 @@ struct SteppedTuner
     void prepare (double sampleRate)
     {
         processor->prepareToPlay (sampleRate, blockSize);
-        auto& worker = processor->tunerWorker;
+        auto& worker = processor->getTunerWorker();
         worker.stopThread (2000);
         worker.setClock ([this] { return clockMs; });
         worker.resetAnalysis();
@@ -96,9 +96,9 @@ struct SteppedTuner
     bool step()
     {
         clockMs += 1.0;
-        if (! processor->tunerWorker.runAnalysisStep())
+        if (! processor->getTunerWorker().runAnalysisStep())
             return false;
-        readings.push_back (processor->tunerWorker.latestReading());
+        readings.push_back (processor->getTunerWorker().latestReading());
         return true;
     }
 };
@@ -119,8 +119,8 @@ TEST (TunerCapture, TheCaptureRateFollowsEveryPrepare)
     {
         SCOPED_TRACE (c.hostRate);
         t.prepare (c.hostRate);
-        EXPECT_EQ (t.processor->tunerCapture.getSampleRate(), c.captureRate);
-        EXPECT_EQ (t.processor->tunerWorker.latestReading().timestampMs, 0.0);
+        EXPECT_EQ (t.processor->getTunerCapture().getSampleRate(), c.captureRate);
+        EXPECT_EQ (t.processor->getTunerWorker().latestReading().timestampMs, 0.0);
 
         t.play (0.6, c.hostRate, tone110);
         ASSERT_FALSE (t.readings.empty());
@@ -192,8 +192,8 @@ TEST (TunerThread, ATonePlayedThroughProcessBlockIsPublishedWithinOneCent)
     Feeder feeder { p };
     feeder.play (1.5, 48000.0, tone110);
 
-    auto& worker = p.tunerWorker;
-    ASSERT_TRUE (pollUntil ([&] { return p.tunerCapture.getNumReady() == 0 && worker.latestReading().timestampMs > 0.0; }));
+    auto& worker = p.getTunerWorker();
+    ASSERT_TRUE (pollUntil ([&] { return p.getTunerCapture().getNumReady() == 0 && worker.latestReading().timestampMs > 0.0; }));
     const auto reading = worker.latestReading();
     EXPECT_NEAR (tones::centsBetween (reading.frequency, 110.0), 0.0, 1.0);
     EXPECT_GT (reading.confidence, 0.88);
@@ -205,7 +205,7 @@ TEST (TunerThread, ReleaseResourcesClearsTheResultsUntilTheNextPrepare)
     p.prepareToPlay (48000.0, blockSize);
     p.setTunerOpen (true);
     Feeder feeder { p };
-    auto& worker = p.tunerWorker;
+    auto& worker = p.getTunerWorker();
 
     feeder.play (0.5, 48000.0, tone110);
     ASSERT_TRUE (pollUntil ([&] { return worker.latestReading().frequency > 0.0f; }));
@@ -234,7 +234,7 @@ TEST (TunerThread, ReleaseResourcesClearsTheResultsUntilTheNextPrepare)
 TEST (TunerThread, SleepsWhileClosedAndWakesWhenOpened)
 {
     VelmoraProcessor p;
-    auto& worker = p.tunerWorker;
+    auto& worker = p.getTunerWorker();
     p.prepareToPlay (48000.0, blockSize);
     Feeder feeder { p };
 
@@ -255,6 +255,25 @@ TEST (TunerThread, SleepsWhileClosedAndWakesWhenOpened)
     EXPECT_LE (worker.getWakeCount() - afterClosing, 1) << "woke while closed";
 }
 
+// The tuner opens only through the call the editor makes, which wakes the analysis thread with
+// the flag: an open tuner that leaves its thread asleep looks open and never reads a note.
+TEST (TunerThread, AnOpenTunerHasItsAnalysisThreadAwake)
+{
+    VelmoraProcessor p;
+    p.prepareToPlay (48000.0, blockSize);
+    p.setTunerOpen (true);
+    EXPECT_TRUE (p.isTunerOpen());
+    EXPECT_TRUE (p.getTunerWorker().isActive());
+
+    Feeder feeder { p };
+    feeder.play (0.5, 48000.0, tone110);
+    EXPECT_TRUE (pollUntil ([&] { return p.getTunerWorker().latestReading().timestampMs > 0.0; }, 3000.0));
+
+    p.setTunerOpen (false);
+    EXPECT_FALSE (p.isTunerOpen());
+    EXPECT_FALSE (p.getTunerWorker().isActive());
+}
+
 TEST (TunerThread, DestroyingTheProcessorStopsTheRunningThreadWithinItsTimeout)
 {
     auto p = std::make_unique<VelmoraProcessor>();
@@ -262,8 +281,8 @@ TEST (TunerThread, DestroyingTheProcessorStopsTheRunningThreadWithinItsTimeout)
     p->setTunerOpen (true);
     Feeder feeder { *p };
     feeder.play (0.5, 48000.0, tone110);
-    ASSERT_TRUE (pollUntil ([&] { return p->tunerWorker.latestReading().timestampMs > 0.0; }));
-    ASSERT_TRUE (p->tunerWorker.isThreadRunning());
+    ASSERT_TRUE (pollUntil ([&] { return p->getTunerWorker().latestReading().timestampMs > 0.0; }));
+    ASSERT_TRUE (p->getTunerWorker().isThreadRunning());
 
     // A loop that ignored the exit request would hold the destructor for the full 2000 ms.
     const double start = nowMs();

@@ -39,8 +39,8 @@ struct TapProbe
         if (setup)
             setup (processor);
         processor.prepareToPlay (rate, 512);
-        processor.tunerWorker.stopThread (2000);
-        processor.tunerOpen = true;
+        processor.getTunerWorker().stopThread (2000);
+        processor.setTunerOpen (true);
     }
 
     void play (int frames, const std::function<float (long long)>& signal, int blockSize = 512)
@@ -61,12 +61,12 @@ struct TapProbe
     // Everything in the capture, oldest first.
     std::vector<float> drain()
     {
-        std::vector<float> values ((size_t) processor.tunerCapture.getNumReady());
-        values.resize ((size_t) processor.tunerCapture.read (values.data(), (int) values.size()));
+        std::vector<float> values ((size_t) processor.getTunerCapture().getNumReady());
+        values.resize ((size_t) processor.getTunerCapture().read (values.data(), (int) values.size()));
         return values;
     }
 
-    int decimation() const { return processor.tunerCapture.getDecimation(); }
+    int decimation() const { return processor.getTunerCapture().getDecimation(); }
     double captureRate() const { return rate / decimation(); }
 };
 
@@ -184,7 +184,7 @@ TEST (TunerTap, ZerosWhileThePanelIsClosedWithTheFiltersKeptRunning)
     const auto guitar = [] (long long i) { return testutil::sine (110.0, 48000.0, i) + testutil::sine (1234.0, 48000.0, i, 0.2f); };
 
     TapProbe alwaysOpen (48000.0), openedLater (48000.0);
-    openedLater.processor.tunerOpen = false;
+    openedLater.processor.setTunerOpen (false);
 
     alwaysOpen.play (12000, guitar);
     openedLater.play (12000, guitar);
@@ -194,7 +194,7 @@ TEST (TunerTap, ZerosWhileThePanelIsClosedWithTheFiltersKeptRunning)
         ASSERT_EQ (v, 0.0f);
 
     // Once the panel opens, the values are those of a tap that was open all along: no settling.
-    openedLater.processor.tunerOpen = true;
+    openedLater.processor.setTunerOpen (true);
     alwaysOpen.play (2000, guitar);
     openedLater.play (2000, guitar);
     const auto reference = alwaysOpen.drain();

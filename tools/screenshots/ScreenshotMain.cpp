@@ -20,9 +20,7 @@ void setPlain (VelmoraProcessor& p, const juce::String& id, float value)
 // A plausible moment of playing: both meters moving, the gate reducing a little.
 void showSignal (VelmoraProcessor& p, VelmoraEditor& editor)
 {
-    p.inputPeak.store (0.42f);
-    p.outputPeak.store (0.56f);
-    p.gainReductionDb.store (3.4f);
+    p.publishMeters (0.42f, 0.56f, 3.4f);
     editor.timerCallback();
 }
 
@@ -31,7 +29,7 @@ void showSignal (VelmoraProcessor& p, VelmoraEditor& editor)
 void showTuning (VelmoraProcessor& p, VelmoraEditor& editor)
 {
     constexpr double nowMs = 60000.0;
-    auto& worker = p.tunerWorker;
+    auto& worker = p.getTunerWorker();
     worker.setClock ([] { return nowMs; });
     worker.publishReading ({ (float) (110.0 * std::pow (2.0, 3.4 / 1200.0)), 0.97f, nowMs - 20.0 });
 

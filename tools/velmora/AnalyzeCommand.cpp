@@ -13,7 +13,7 @@
 #include "analysis/TuningPlot.h"
 
 #include "presets/PresetLibrary.h"
-#include "processor/VelmoraProcessor.h"
+#include "OfflinePlugin.h"
 
 namespace velmora::cli
 {
@@ -86,15 +86,15 @@ bool checkTarget (const juce::File& target, const juce::File& input, const char*
 bool savePreset (const analysis::TakeReport& report, const juce::File& target, juce::String& error)
 {
     // The suggestions go through the same parser as velmora process --set.
-    VelmoraProcessor processor;
+    OfflinePlugin processor;
     for (const auto& s : report.suggestions)
     {
-        auto assignment = parseAssignment (processor, juce::String (s.id) + "=" + juce::String (s.value), error);
+        auto assignment = parseAssignment (juce::String (s.id) + "=" + juce::String (s.value), error);
         if (! assignment)
             return false;
         apply (processor, *assignment);
     }
-    if (! processor.getPresetManager().savePresetFile (target))
+    if (! processor.savePresetFile (target))
     {
         error = "cannot write the preset " + target.getFullPathName();
         return false;

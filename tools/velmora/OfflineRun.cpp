@@ -1,32 +1,17 @@
 #include "OfflineRun.h"
 
-#include "processor/VelmoraProcessor.h"
+#include "OfflinePlugin.h"
 
 #include <cmath>
 
 namespace velmora::cli
 {
-bool prepareForFile (VelmoraProcessor& processor, int numChannels, double sampleRate, int blockSize)
-{
-    const auto set = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (set);
-    layout.outputBuses.add (set);
-    if (! processor.setBusesLayout (layout))
-        return false;
-
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-    return true;
-}
-
-bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& reader, int blockSize,
+bool processFileInBlocks (OfflinePlugin& processor, juce::AudioFormatReader& reader, int blockSize,
                           const InputCallback& beforeBlock, const BlockCallback& afterBlock)
 {
     const auto channels = (int) reader.numChannels;
     const auto total = reader.lengthInSamples;
     juce::AudioBuffer<float> block (channels, blockSize);
-    juce::MidiBuffer midi;
 
     for (juce::int64 start = 0; start < total; start += blockSize)
     {
@@ -40,7 +25,7 @@ bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& 
         if (beforeBlock && ! beforeBlock (view, done))
             return false;
 
-        processor.processBlock (view, midi);
+        processor.processBlock (view);
 
         if (afterBlock && ! afterBlock (view, done))
             return false;
@@ -48,7 +33,7 @@ bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& 
     return true;
 }
 
-bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& reader, double referenceHz,
+bool runTunerOffline (OfflinePlugin& processor, juce::AudioFormatReader& reader, double referenceHz,
                       const std::function<void (const TunerTick&)>& onTick,
                       const std::function<void (juce::int64)>& afterBlock, const InputCallback& beforeBlock)
 {
@@ -56,7 +41,7 @@ bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& read
     constexpr int blockSize = 512;
     const double sampleRate = reader.sampleRate;
 
-    auto& tuner = processor.tunerWorker;
+    auto& tuner = processor.getTunerWorker();
     tuner.stopAndClear();
     tuner.resetAnalysis();
     double audioTimeMs = 0.0;
@@ -97,7 +82,7 @@ bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& read
     });
 
     processor.setTunerOpen (false);
-    processor.releaseResources();
+    processor.release();
     tuner.setClock (nullptr); // back to the real clock before audioTimeMs goes away
     return ran;
 }

@@ -6,12 +6,9 @@
 
 #include <functional>
 
-class VelmoraProcessor;
-
 namespace velmora::cli
 {
-// Configures the processor's buses for a mono or stereo file and prepares it.
-bool prepareForFile (VelmoraProcessor& processor, int numChannels, double sampleRate, int blockSize);
+class OfflinePlugin;
 
 // Called with each block of exactly the frames it holds, and the frame index just past it.
 using BlockCallback = std::function<bool (const juce::AudioBuffer<float>& block, juce::int64 framesDone)>;
@@ -21,7 +18,7 @@ using InputCallback = std::function<bool (juce::AudioBuffer<float>& block, juce:
 // Reads the file block by block and runs each block through the processor as a host would:
 // beforeBlock sees the input, afterBlock the output. Stops with false when a block cannot be
 // read or a callback returns false. Memory does not grow with the length of the file.
-bool processFileInBlocks (VelmoraProcessor& processor, juce::AudioFormatReader& reader, int blockSize,
+bool processFileInBlocks (OfflinePlugin& processor, juce::AudioFormatReader& reader, int blockSize,
                           const InputCallback& beforeBlock, const BlockCallback& afterBlock);
 
 double gainToDbfs (double gain);
@@ -41,7 +38,7 @@ struct TunerTick
 // frames done; beforeBlock, if given, each block of the file's audio before the processor sees it.
 // Returns false when the file's audio cannot be read or beforeBlock returns false. Memory does not
 // grow with the length of the file.
-bool runTunerOffline (VelmoraProcessor& processor, juce::AudioFormatReader& reader, double referenceHz,
+bool runTunerOffline (OfflinePlugin& processor, juce::AudioFormatReader& reader, double referenceHz,
                       const std::function<void (const TunerTick&)>& onTick,
                       const std::function<void (juce::int64 framesDone)>& afterBlock = {},
                       const InputCallback& beforeBlock = {});

@@ -1,6 +1,7 @@
 #include "ParameterArguments.h"
 
-#include "processor/VelmoraProcessor.h"
+#include "OfflinePlugin.h"
+#include "processor/ParameterRanges.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -29,9 +30,16 @@ juce::String rangeText (const juce::NormalisableRange<float>& r)
     return juce::String (r.start) + " to " + juce::String (r.end);
 }
 
+juce::StringArray choicesOf (const ParameterDefinition& d)
+{
+    juce::StringArray choices;
+    for (int i = 0; i < d.numChoices; ++i)
+        choices.add (d.choices[(size_t) i]);
+    return choices;
+}
 } // namespace
 
-std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor, const juce::String& text, juce::String& error)
+std::optional<ParameterAssignment> parseAssignment (const juce::String& text, juce::String& error)
 {
     const int equals = text.indexOfChar ('=');
     if (equals <= 0)
@@ -48,24 +56,23 @@ std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor,
         error = "unknown parameter \"" + id + "\" (see: velmora params)";
         return std::nullopt;
     }
-    auto* parameter = &processor.parameter (definition->param);
-
-    if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (parameter))
+    if (definition->kind == ParameterKind::choice)
     {
-        for (int i = 0; i < choice->choices.size(); ++i)
-            if (choice->choices[i].equalsIgnoreCase (valueText))
+        const auto choices = choicesOf (*definition);
+        for (int i = 0; i < choices.size(); ++i)
+            if (choices[i].equalsIgnoreCase (valueText))
                 return ParameterAssignment { id, (float) i, definition->param };
 
         const auto number = parseNumber (valueText);
-        if (number && *number == std::floor (*number) && *number >= 0 && *number < choice->choices.size())
+        if (number && *number == std::floor (*number) && *number >= 0 && *number < choices.size())
             return ParameterAssignment { id, (float) *number, definition->param };
 
-        error = id + ": \"" + valueText + "\" is not a choice (" + choice->choices.joinIntoString (", ")
-                + ", or an index 0 to " + juce::String (choice->choices.size() - 1) + ")";
+        error = id + ": \"" + valueText + "\" is not a choice (" + choices.joinIntoString (", ")
+                + ", or an index 0 to " + juce::String (choices.size() - 1) + ")";
         return std::nullopt;
     }
 
-    if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+    if (definition->kind == ParameterKind::toggle)
     {
         const auto v = valueText.toLowerCase();
         if (v == "on" || v == "true" || v == "1")
@@ -84,7 +91,7 @@ std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor,
         return std::nullopt;
     }
 
-    const auto& range = parameter->getNormalisableRange();
+    const auto range = rangeOf (definition->param);
     if (*number < range.start || *number > range.end)
     {
         error = id + ": " + valueText + " is out of range (" + rangeText (range) + ")";
@@ -96,20 +103,20 @@ std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor,
 
 std::optional<double> parseReference (const juce::String& text, juce::String& error)
 {
-    VelmoraProcessor probe;
-    const auto assignment = parseAssignment (probe, "reference=" + text, error);
+    OfflinePlugin probe;
+    const auto assignment = parseAssignment ("reference=" + text, error);
     if (! assignment)
         return std::nullopt;
     apply (probe, *assignment);
     return probe.getRawValue (Param::reference);
 }
 
-void apply (VelmoraProcessor& processor, const ParameterAssignment& assignment)
+void apply (OfflinePlugin& processor, const ParameterAssignment& assignment)
 {
     processor.setParameterFromUi (assignment.param, assignment.plainValue);
 }
 
-juce::String describeParameters (VelmoraProcessor& processor)
+juce::String describeParameters()
 {
     juce::String text;
     text << juce::String ("ID").paddedRight (' ', 11) << juce::String ("Name").paddedRight (' ', 26)
@@ -117,21 +124,21 @@ juce::String describeParameters (VelmoraProcessor& processor)
 
     for (const auto& d : parameterDefinitions)
     {
-        auto* ranged = &processor.parameter (d.param);
-
-        const auto& range = ranged->getNormalisableRange();
-        const float def = range.convertFrom0to1 (ranged->getDefaultValue());
+        const auto range = rangeOf (d.param);
+        // As the host parameter shows its default: the normalised default in plain units, unsnapped.
+        const float def = range.convertFrom0to1 (normalisedOf (d.param, d.defaultValue));
         juce::String rangeColumn, defaultColumn;
 
-        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (ranged))
+        if (d.kind == ParameterKind::choice)
         {
+            const auto choices = choicesOf (d);
             rangeColumn = "choice";
-            defaultColumn = juce::String ((int) def) + " (" + choice->choices[(int) def] + ")";
+            defaultColumn = juce::String ((int) def) + " (" + choices[(int) def] + ")";
             defaultColumn << "   choices: ";
-            for (int i = 0; i < choice->choices.size(); ++i)
-                defaultColumn << (i > 0 ? ", " : "") << i << " = " << choice->choices[i];
+            for (int i = 0; i < choices.size(); ++i)
+                defaultColumn << (i > 0 ? ", " : "") << i << " = " << choices[i];
         }
-        else if (dynamic_cast<juce::AudioParameterBool*> (ranged) != nullptr)
+        else if (d.kind == ParameterKind::toggle)
         {
             rangeColumn = "switch (on/off)";
             defaultColumn = def > 0.5f ? "on" : "off";
@@ -147,7 +154,7 @@ juce::String describeParameters (VelmoraProcessor& processor)
             defaultColumn = juce::String (def) + (unit.isEmpty() ? "" : " " + unit);
         }
 
-        text << ranged->getParameterID().paddedRight (' ', 11) << ranged->getName (64).paddedRight (' ', 26)
+        text << juce::String (d.id).paddedRight (' ', 11) << juce::String (d.name).paddedRight (' ', 26)
              << rangeColumn.paddedRight (' ', 26) << defaultColumn << "\n";
     }
     return text;

@@ -2,14 +2,14 @@
 
 #include "processor/ParameterDefinitions.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_core/juce_core.h>
 
 #include <optional>
 
-class VelmoraProcessor;
-
 namespace velmora::cli
 {
+class OfflinePlugin;
+
 struct ParameterAssignment
 {
     juce::String id; // as typed, for messages
@@ -17,17 +17,17 @@ struct ParameterAssignment
     Param param = Param::input;
 };
 
-// Parses "ID=VALUE" against the processor's parameters. VALUE is a plain value in the
+// Parses "ID=VALUE" against the parameters. VALUE is a plain value in the
 // parameter's own units; choices by index or text; switches on/off/true/false/1/0.
 // On failure returns nothing and sets error to a one-line message.
-std::optional<ParameterAssignment> parseAssignment (VelmoraProcessor& processor, const juce::String& text, juce::String& error);
+std::optional<ParameterAssignment> parseAssignment (const juce::String& text, juce::String& error);
 
 // An A4 reference as --reference takes it, in Hz, checked against the parameter's range.
 std::optional<double> parseReference (const juce::String& text, juce::String& error);
 
-// Sets the value through the processor, as the editor would.
-void apply (VelmoraProcessor& processor, const ParameterAssignment& assignment);
+// Sets the value as the editor would.
+void apply (OfflinePlugin& processor, const ParameterAssignment& assignment);
 
 // Human-readable description of every parameter, one per line.
-juce::String describeParameters (VelmoraProcessor& processor);
+juce::String describeParameters();
 } // namespace velmora::cli

@@ -1,7 +1,6 @@
 #include "Commands.h"
 #include "ParameterArguments.h"
 
-#include "processor/VelmoraProcessor.h"
 
 namespace velmora::cli
 {
@@ -24,8 +23,7 @@ int runParamsCommand (const juce::StringArray& args, Console& console)
         return exitUsage;
     }
 
-    VelmoraProcessor processor;
-    console.out << describeParameters (processor);
+    console.out << describeParameters();
     return exitOk;
 }
 } // namespace velmora::cli

@@ -8,7 +8,7 @@
 #include "ParameterArguments.h"
 #include "Progress.h"
 
-#include "processor/VelmoraProcessor.h"
+#include "OfflinePlugin.h"
 
 #include <cmath>
 #include <set>
@@ -91,14 +91,14 @@ int processFile (const ProcessSettings& settings, const juce::File& input, const
     if (settings.floatOutput && formatName != juce::WavAudioFormat().getFormatName())
         return fail ("--float is only available for WAV files");
 
-    VelmoraProcessor processor;
-    if (settings.preset != juce::File() && ! processor.getPresetManager().loadPresetFile (settings.preset))
+    OfflinePlugin processor;
+    if (settings.preset != juce::File() && ! processor.loadPresetFile (settings.preset))
         return fail ("the preset " + settings.preset.getFullPathName() + " cannot be read or is not a valid Velmora preset");
     for (const auto& text : settings.assignments)
-        if (auto assignment = parseAssignment (processor, text, error))
+        if (auto assignment = parseAssignment (text, error))
             apply (processor, *assignment);
 
-    if (! prepareForFile (processor, channels, reader->sampleRate, settings.blockSize))
+    if (! processor.prepareForFile (channels, reader->sampleRate))
         return fail ("the processor refused the file's channel layout");
 
     AudioFileReplacement out;
@@ -135,7 +135,7 @@ int processFile (const ProcessSettings& settings, const juce::File& input, const
     const auto measureAndWrite = [&] (const juce::AudioBuffer<float>& block, juce::int64 done)
     {
         outputPeak = std::max (outputPeak, (double) block.getMagnitude (0, block.getNumSamples()));
-        maxGainReduction = std::max (maxGainReduction, (double) processor.gainReductionDb.load());
+        maxGainReduction = std::max (maxGainReduction, (double) processor.getGainReductionDb());
         if (fraction && total > 0)
             fraction ((double) done / (double) total);
         return out.write (block, error) && ! interruptRequested();
@@ -143,8 +143,8 @@ int processFile (const ProcessSettings& settings, const juce::File& input, const
 
     error.clear();
     const bool ran = processFileInBlocks (processor, *reader, settings.blockSize, measureInput, measureAndWrite);
-    const double finalGainReduction = processor.gainReductionDb.load();
-    processor.releaseResources();
+    const double finalGainReduction = processor.getGainReductionDb();
+    processor.release();
 
     if (interruptRequested())
         return interruptExitCode(); // the temporary file goes with out
@@ -256,11 +256,11 @@ int runProcessCommand (const juce::StringArray& args, Console& console)
 
     {
         // The settings are checked once, before any file: a bad one is a usage error.
-        VelmoraProcessor probe;
+        OfflinePlugin probe;
         for (const auto& text : settings.assignments)
-            if (! parseAssignment (probe, text, error))
+            if (! parseAssignment (text, error))
                 return usageError (console, command, error, processUsage);
-        if (settings.preset != juce::File() && ! probe.getPresetManager().loadPresetFile (settings.preset))
+        if (settings.preset != juce::File() && ! probe.loadPresetFile (settings.preset))
             return fileFailure (console, command, "the preset " + settings.preset.getFullPathName()
                                                       + " cannot be read or is not a valid Velmora preset");
     }

@@ -8,7 +8,7 @@
 #include "TunerHarness.h"
 #include "TunerMaterial.h"
 
-#include "processor/VelmoraProcessor.h"
+#include "OfflinePlugin.h"
 #include "tuner/TunerDisplay.h"
 
 #include <iomanip>
@@ -178,11 +178,10 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
         warn (console, command, warning);
     const double sampleRate = reader->sampleRate;
 
-    VelmoraProcessor processor;
+    OfflinePlugin processor;
     processor.setParameterFromUi (velmora::Param::reference, (float) reference);
 
-    constexpr int blockSize = 512;
-    if (! prepareForFile (processor, (int) reader->numChannels, sampleRate, blockSize))
+    if (! processor.prepareForFile ((int) reader->numChannels, sampleRate))
         return fail ("the processor refused the file's channel layout");
 
     int readings = 0;

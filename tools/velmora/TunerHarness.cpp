@@ -4,7 +4,7 @@
 #include "OfflineRun.h"
 #include "TunerMaterial.h"
 
-#include "processor/VelmoraProcessor.h"
+#include "OfflinePlugin.h"
 #include "tuner/TunerTracker.h"
 
 #include <algorithm>
@@ -346,13 +346,13 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
         if (reader == nullptr)
             return false;
 
-        VelmoraProcessor processor;
-        if (! cli::prepareForFile (processor, (int) reader->numChannels, reader->sampleRate, 512))
+        cli::OfflinePlugin processor;
+        if (! processor.prepareForFile ((int) reader->numChannels, reader->sampleRate))
         {
             error = name + ": the processor refused the file's channel layout";
             return false;
         }
-        const double captureRate = processor.tunerCapture.getSampleRate();
+        const double captureRate = processor.getTunerCapture().getSampleRate();
 
         std::vector<cli::TunerTick> ticks;
         if (! cli::runTunerOffline (processor, *reader, referenceHz,

@@ -9,7 +9,7 @@
 #include "PeakMeter.h"
 #include "Suggestions.h"
 
-#include "processor/VelmoraProcessor.h"
+#include "OfflinePlugin.h"
 
 #include <cmath>
 #include <limits>
@@ -96,14 +96,14 @@ void chooseChannels (const ChannelSurvey& survey, ChannelReport& use)
 // The largest output sample of the take run through the suggested settings.
 double peakWithSuggestions (juce::AudioFormatReader& reader, const TakeReport& report, const std::function<bool()>& stop)
 {
-    VelmoraProcessor processor;
+    cli::OfflinePlugin processor;
     juce::String ignored;
     for (const auto& s : report.suggestions)
-        if (auto assignment = cli::parseAssignment (processor, juce::String (s.id) + "=" + juce::String (s.value), ignored))
+        if (auto assignment = cli::parseAssignment (juce::String (s.id) + "=" + juce::String (s.value), ignored))
             cli::apply (processor, *assignment);
 
     constexpr int blockSize = 512;
-    if (! cli::prepareForFile (processor, (int) reader.numChannels, reader.sampleRate, blockSize))
+    if (! processor.prepareForFile ((int) reader.numChannels, reader.sampleRate))
         return 0.0;
     double peak = 0.0;
     cli::processFileInBlocks (processor, reader, blockSize, [&stop] (juce::AudioBuffer<float>&, juce::int64) { return ! (stop && stop()); },
@@ -112,7 +112,7 @@ double peakWithSuggestions (juce::AudioFormatReader& reader, const TakeReport& r
                                   peak = std::max (peak, (double) block.getMagnitude (0, block.getNumSamples()));
                                   return true;
                               });
-    processor.releaseResources();
+    processor.release();
     return peak;
 }
 } // namespace
@@ -143,13 +143,13 @@ bool analyseTake (juce::AudioFormatReader& reader, double referenceHz, TakeRepor
     const int tuned = use.tunedChannel;
 
     constexpr int blockSize = 512;
-    VelmoraProcessor processor;
-    if (! cli::prepareForFile (processor, channels, rate, blockSize))
+    cli::OfflinePlugin processor;
+    if (! processor.prepareForFile (channels, rate))
     {
         error = "the processor refused the channel layout of " + juce::String::fromUTF8 (report.fileName.c_str());
         return false;
     }
-    const double detectorSeconds = 0.5 * TunerTracker::windowSize / processor.tunerCapture.getSampleRate();
+    const double detectorSeconds = 0.5 * TunerTracker::windowSize / processor.getTunerCapture().getSampleRate();
 
     PeakMeter peaks (channels);
     ClipDetector clips (channels, rate);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tuner/TunerDisplay.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -94,7 +96,7 @@ struct NoteGroup
 struct TuningReport
 {
     double referenceHz = 440.0;
-    double inTuneCents = 3.0;
+    double inTuneCents = tunerInTuneCents; // the tuner's own band
     std::vector<SustainedNote> notes;
     std::vector<NoteGroup> groups; // by note number, low to high
     int inTune = 0;                // notes within inTuneCents

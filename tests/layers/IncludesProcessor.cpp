@@ -1,0 +1,4 @@
+// Compiles only where the plug-in framework is linked.
+#include "processor/VelmoraProcessor.h"
+
+int layerProbe() { return VelmoraProcessor().getNumPrograms(); }
