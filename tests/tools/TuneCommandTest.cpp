@@ -1,6 +1,9 @@
 #include "CliTestSupport.h"
+#include "Interruption.h"
 #include "SampledNotes.h"
 #include "TunerHarness.h"
+
+#include <csignal>
 
 namespace
 {
@@ -133,6 +136,16 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
     r = runCli ({ "tune", "--truth", truth.getFullPathName() });
     EXPECT_EQ (r.exitCode, 1);
     EXPECT_NE (r.err.find ("missing.wav"), std::string::npos) << r.err;
+
+    // SIGTERM stops both long runs at the next take or block, with 128 + the signal's number.
+    velmora::cli::requestInterrupt (SIGTERM);
+    r = runCli ({ "tune", "--truth", folder.dir.getChildFile ("truth.csv").getFullPathName() });
+    EXPECT_EQ (r.exitCode, 143) << r.err;
+    const clitest::ScratchFolder stopped;
+    r = runCli ({ "tune", "--make-material", stopped.dir.getFullPathName(), "--quick" });
+    EXPECT_EQ (r.exitCode, 143) << r.err;
+    EXPECT_FALSE (stopped.dir.getChildFile ("truth.csv").exists());
+    velmora::cli::requestInterrupt (0);
 }
 
 // The quick recorded set: sampled guitars and basses of two independent sets (fluidsynth with

@@ -103,6 +103,8 @@ int makeMaterial (const juce::File& folder, bool quick, bool recorded, Console& 
     juce::String error;
     if (! tunerbench::writeMaterial (folder, quick, error, recorded))
     {
+        if (interruptRequested())
+            return interruptExitCode();
         console.err << "velmora tune: " << error << "\n";
         return exitFailure;
     }
@@ -119,6 +121,8 @@ int runTruth (const juce::File& truthFile, double reference, bool listMissed, Co
     if (! tunerbench::runHarness (truthFile, reference, result, error,
                                   [&progress] (int done, int total) { progress.update (done, total); }))
     {
+        if (interruptRequested())
+            return interruptExitCode();
         console.err << "velmora tune: " << error << "\n";
         return exitFailure;
     }

@@ -1,6 +1,7 @@
 #include "TunerHarness.h"
 
 #include "AudioFiles.h"
+#include "Interruption.h"
 #include "OfflineRun.h"
 #include "TunerMaterial.h"
 
@@ -355,8 +356,15 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
         const double captureRate = processor.getTunerCapture().getSampleRate();
 
         std::vector<cli::TunerTick> ticks;
-        if (! cli::runTunerOffline (processor, *reader, referenceHz,
-                                    [&ticks] (const cli::TunerTick& tick) { ticks.push_back (tick); }))
+        const bool ran = cli::runTunerOffline (processor, *reader, referenceHz,
+                                               [&ticks] (const cli::TunerTick& tick) { ticks.push_back (tick); }, {},
+                                               [] (juce::AudioBuffer<float>&, juce::int64) { return ! cli::interruptRequested(); });
+        if (cli::interruptRequested())
+        {
+            error = "interrupted";
+            return false;
+        }
+        if (! ran)
         {
             error = "cannot read the audio data of " + name;
             return false;

@@ -1,6 +1,7 @@
 #include "TunerMaterial.h"
 
 #include "AudioFiles.h"
+#include "Interruption.h"
 
 #include <algorithm>
 #include <cmath>
@@ -627,6 +628,11 @@ bool writeMaterial (const juce::File& folder, bool quick, juce::String& error, b
 
     const auto write = [&] (const Take& take)
     {
+        if (cli::interruptRequested())
+        {
+            error = "interrupted";
+            return false;
+        }
         juce::AudioBuffer<float> buffer (1, (int) take.samples.size());
         buffer.copyFrom (0, 0, take.samples.data(), (int) take.samples.size());
 
