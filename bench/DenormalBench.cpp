@@ -48,6 +48,29 @@ void reportPerFrame (benchmark::State& state)
                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Plays the note through `process` for leadSeconds untimed, then times one call per block (the
+// note's rendering left out of the timing) and reports the cost per frame.
+template <typename Process>
+void timeBlocksAfter (benchmark::State& state, Note& note, long long leadSeconds, juce::AudioBuffer<float>& buffer,
+                      Process&& process)
+{
+    for (long long done = 0; done < leadSeconds * (long long) sampleRate; done += blockSize)
+    {
+        note.fill (buffer);
+        process();
+    }
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        note.fill (buffer);
+        state.ResumeTiming();
+        process();
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportPerFrame (state);
+}
+
 // The plug-in's own path: processBlock (which sets flush-to-zero for the call), 48 kHz stereo.
 void BM_ProcessBlockDecayIntoSilence (benchmark::State& state)
 {
@@ -59,21 +82,7 @@ void BM_ProcessBlockDecayIntoSilence (benchmark::State& state)
 
     const auto decaySeconds = state.range (0);
     Note note (decaySeconds > 0);
-    for (long long done = 0; done < decaySeconds * (long long) sampleRate; done += blockSize)
-    {
-        note.fill (buffer);
-        p.processBlock (buffer, midi);
-    }
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        note.fill (buffer);
-        state.ResumeTiming();
-        p.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    reportPerFrame (state);
+    timeBlocksAfter (state, note, decaySeconds, buffer, [&] { p.processBlock (buffer, midi); });
     p.releaseResources();
 }
 BENCHMARK (BM_ProcessBlockDecayIntoSilence)->Arg (0)->Arg (1)->Arg (5)->Arg (10)->Arg (15)->Arg (30)->Arg (60)
@@ -91,21 +100,10 @@ void BM_EngineWithoutFlushToZeroDecayIntoSilence (benchmark::State& state)
 
     const auto decaySeconds = state.range (0);
     Note note (decaySeconds > 0);
-    for (long long done = 0; done < decaySeconds * (long long) sampleRate; done += blockSize)
+    timeBlocksAfter (state, note, decaySeconds, buffer, [&]
     {
-        note.fill (buffer);
         engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, nullptr, inPeak, outPeak);
-    }
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        note.fill (buffer);
-        state.ResumeTiming();
-        engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, nullptr, inPeak, outPeak);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    reportPerFrame (state);
+    });
 }
 BENCHMARK (BM_EngineWithoutFlushToZeroDecayIntoSilence)->Arg (0)->Arg (1)->Arg (5)->Arg (10)->Arg (15)->Arg (30)->Arg (60)
     ->Iterations (timedBlocks)->Unit (benchmark::kMicrosecond);
@@ -125,21 +123,10 @@ void BM_EngineAloneAfterASlopeChange (benchmark::State& state)
     float inPeak = 0.0f, outPeak = 0.0f;
 
     Note note (false);
-    for (long long done = 0; done < 20 * (long long) sampleRate; done += blockSize)
+    timeBlocksAfter (state, note, 20, buffer, [&]
     {
-        note.fill (buffer);
         engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, nullptr, inPeak, outPeak);
-    }
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        note.fill (buffer);
-        state.ResumeTiming();
-        engine.process (buffer.getArrayOfWritePointers(), 2, blockSize, settings, nullptr, inPeak, outPeak);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    reportPerFrame (state);
+    });
     state.counters["resting"] = engine.slopesAtRest() ? 1.0 : 0.0;
 }
 BENCHMARK (BM_EngineAloneAfterASlopeChange)->Iterations (timedBlocks)->Unit (benchmark::kMicrosecond);

@@ -1,4 +1,5 @@
 #include "tuner/PitchDetector.h"
+#include "tuner/TunerTracker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -59,38 +60,38 @@ void BM_DetectPitchWeakFundamental (benchmark::State& state)
     }
 }
 BENCHMARK (BM_DetectPitchWeakFundamental)->Unit (benchmark::kMicrosecond);
-} // namespace
 
-#include "tuner/TunerTracker.h"
+// One analysis of the tuner's tracker per hop of 1024 capture samples at 12000 Hz, as its thread
+// runs it: the hum tracking and removal, the detector and the background judgement.
+constexpr double trackerRate = 12000.0;
 
-namespace
+// Feeds the tracker `hops` hops of signal (t in seconds), analysing each; returns the last hop.
+template <typename Signal>
+std::vector<float> analyseHops (velmora::TunerTracker& tracker, int hops, Signal signal)
 {
-// One whole analysis of the tuner's tracker as the thread runs it once per hop of 1024 capture
-// samples at 12000 Hz: the hum tracking and removal, the detector and the background judgement.
-// The input is a note over 50 Hz hum, so the hum model is in use.
-void BM_TunerAnalysisStep (benchmark::State& state)
-{
-    constexpr double rate = 12000.0;
-    velmora::TunerTracker tracker;
-    tracker.setSampleRate (rate);
-
     std::vector<float> hop (1024);
     long n = 0;
-    const auto fill = [&]
+    for (int i = 0; i < hops; ++i)
     {
         for (auto& v : hop)
-        {
-            const double t = (double) n++ / rate;
-            v = (float) (0.003 * std::sin (2.0 * 3.14159265358979 * 50.0 * t) + 0.001 * std::sin (2.0 * 3.14159265358979 * 150.0 * t)
-                         + (t > 2.0 ? 0.3 * std::sin (2.0 * 3.14159265358979 * 110.0 * t) : 0.0));
-        }
-    };
-    for (int i = 0; i < 40; ++i) // hum learned, then the note
-    {
-        fill();
+            v = (float) signal ((double) n++ / trackerRate);
         tracker.feed (hop.data(), (int) hop.size());
         tracker.step();
     }
+    return hop;
+}
+
+double sine (double hz, double t) { return std::sin (2.0 * 3.14159265358979 * hz * t); }
+
+// A note over 50 Hz hum, the hum heard alone first, so the hum model is in use.
+void BM_TunerAnalysisStep (benchmark::State& state)
+{
+    velmora::TunerTracker tracker;
+    tracker.setSampleRate (trackerRate);
+    const auto hop = analyseHops (tracker, 40, [] (double t)
+    {
+        return 0.003 * sine (50.0, t) + 0.001 * sine (150.0, t) + (t > 2.0 ? 0.3 * sine (110.0, t) : 0.0);
+    });
 
     for (auto _ : state)
     {
@@ -99,35 +100,17 @@ void BM_TunerAnalysisStep (benchmark::State& state)
     }
 }
 BENCHMARK (BM_TunerAnalysisStep)->Unit (benchmark::kMicrosecond);
-} // namespace
 
-namespace
-{
 // The costliest analysis: a note sounding over hum that has not been heard alone, so the hum is
 // fitted around the note's partials on every hop as well.
 void BM_TunerAnalysisStepHumLearnedAroundANote (benchmark::State& state)
 {
-    constexpr double rate = 12000.0;
     velmora::TunerTracker tracker;
-    tracker.setSampleRate (rate);
-
-    std::vector<float> hop (1024);
-    long n = 0;
-    const auto fill = [&]
+    tracker.setSampleRate (trackerRate);
+    const auto hop = analyseHops (tracker, 6, [] (double t)
     {
-        for (auto& v : hop)
-        {
-            const double t = (double) n++ / rate;
-            v = (float) (0.0003 * std::sin (2.0 * 3.14159265358979 * 50.0 * t) + 0.01 * std::sin (2.0 * 3.14159265358979 * 329.6 * t)
-                         + 0.004 * std::sin (2.0 * 3.14159265358979 * 659.2 * t));
-        }
-    };
-    for (int i = 0; i < 6; ++i)
-    {
-        fill();
-        tracker.feed (hop.data(), (int) hop.size());
-        tracker.step();
-    }
+        return 0.0003 * sine (50.0, t) + 0.01 * sine (329.6, t) + 0.004 * sine (659.2, t);
+    });
 
     for (auto _ : state)
     {
