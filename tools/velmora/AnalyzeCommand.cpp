@@ -175,19 +175,11 @@ int analyseMany (const AnalyzeSettings& settings, const juce::Array<juce::File>&
             console.out << result.out << std::flush;
             console.err << result.err;
             if (result.exitCode != exitOk && ! interruptRequested())
-                failures.push_back (inputs[i].getFullPathName() + ": "
-                                    + juce::String (result.err).trim().fromLastOccurrenceOf ("\n", false, false)
-                                          .fromFirstOccurrenceOf ("velmora analyze: ", false, false));
+                failures.push_back (failureLine (inputs[i], result, command));
         },
         console, "analysing");
 
-    if (interruptRequested())
-        return interruptExitCode();
-    console.err << "analysed " << (inputs.size() - failed) << " of " << inputs.size() << " files"
-                << (failed > 0 ? "; " + juce::String (failed) + " failed:" : juce::String()) << "\n";
-    for (const auto& f : failures)
-        console.err << "  " << f << "\n";
-    return failed > 0 ? exitFailure : exitOk;
+    return finishBatch (console, "analysed", inputs.size(), failed, failures);
 }
 } // namespace
 

@@ -85,4 +85,21 @@ int runBatch (int count, int workers, const FileJob& job, const ResultHandler& o
         t.join();
     return failed;
 }
+juce::String failureLine (const juce::File& input, const JobResult& result, const char* command)
+{
+    const auto reason = juce::String (result.err).trim().fromLastOccurrenceOf ("\n", false, false);
+    return input.getFullPathName() + ": " + reason.fromFirstOccurrenceOf ("velmora " + juce::String (command) + ": ", false, false);
+}
+
+int finishBatch (Console& console, const char* done, int total, int failed, const std::vector<juce::String>& failures,
+                 const juce::String& where)
+{
+    if (interruptRequested())
+        return interruptExitCode();
+    console.err << done << " " << (total - failed) << " of " << total << " files" << where
+                << (failed > 0 ? "; " + juce::String (failed) + " failed:" : juce::String()) << "\n";
+    for (const auto& f : failures)
+        console.err << "  " << f << "\n";
+    return failed > 0 ? exitFailure : exitOk;
+}
 } // namespace velmora::cli

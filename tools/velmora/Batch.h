@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 // Many files in one run: each file is a job on one of N worker threads, with its own console
 // (what it prints is shown whole, in the files' order), one progress display over all of them and
@@ -30,4 +31,13 @@ int defaultWorkerCount();
 // Runs job for indices 0 .. count-1 on `workers` threads. Returns how many jobs failed; stops
 // starting new jobs once an interruption is asked for.
 int runBatch (int count, int workers, const FileJob& job, const ResultHandler& onResult, Console& console, const char* label);
+
+// A failed file and its reason for the summary: the last line its job printed to the error
+// stream, without the "velmora <command>: " in front.
+juce::String failureLine (const juce::File& input, const JobResult& result, const char* command);
+
+// The run's summary on the error stream ("processed 3 of 4 files into …; 1 failed:" and each
+// failure) and its exit code; an interrupted run prints none and gives 130 or 143.
+int finishBatch (Console& console, const char* done, int total, int failed, const std::vector<juce::String>& failures,
+                 const juce::String& where = {});
 } // namespace velmora::cli

@@ -199,21 +199,11 @@ int processMany (const ProcessSettings& settings, const juce::Array<juce::File>&
             console.out << result.out;
             console.err << result.err;
             if (result.exitCode != exitOk && ! interruptRequested())
-            {
-                auto reason = juce::String (result.err).trim().fromLastOccurrenceOf ("\n", false, false);
-                failures.push_back (inputs.getReference (i).getFullPathName() + ": "
-                                    + reason.fromFirstOccurrenceOf ("velmora process: ", false, false));
-            }
+                failures.push_back (failureLine (inputs.getReference (i), result, command));
         },
         console, "processing");
 
-    if (interruptRequested())
-        return interruptExitCode();
-    console.err << "processed " << (inputs.size() - failed) << " of " << inputs.size() << " files into "
-                << outDir.getFullPathName() << (failed > 0 ? "; " + juce::String (failed) + " failed:" : juce::String()) << "\n";
-    for (const auto& f : failures)
-        console.err << "  " << f << "\n";
-    return failed > 0 ? exitFailure : exitOk;
+    return finishBatch (console, "processed", inputs.size(), failed, failures, " into " + outDir.getFullPathName());
 }
 } // namespace
 
