@@ -12,12 +12,14 @@ juce::StringArray linesOf (const std::string& text)
     return lines;
 }
 
-class Batch : public ::testing::Test
+class Batch : public clitest::InScratchFolder
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE (dir.isDirectory());
+        clitest::InScratchFolder::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE (outDir.createDirectory());
         for (int i = 0; i < 3; ++i)
         {
@@ -31,8 +33,6 @@ protected:
         inputs.add (dir.getChildFile ("missing.wav").getFullPathName());
     }
 
-    const clitest::ScratchFolder scratch;
-    const juce::File& dir = scratch.dir;
     const juce::File outDir = dir.getChildFile ("out");
     juce::StringArray inputs;
 };

@@ -35,6 +35,16 @@ struct ScratchFolder
     const juce::File dir;
 };
 
+// A test fixture working in its own scratch folder, `dir`.
+class InScratchFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (dir.isDirectory()); }
+
+    const ScratchFolder scratch;
+    const juce::File& dir = scratch.dir;
+};
+
 // Writes a test signal as an audio file in the format its extension names.
 inline void writeFile (const juce::File& file, int channels, double rate, int bits, int frames,
                        const std::function<float (int channel, int frame)>& fn)

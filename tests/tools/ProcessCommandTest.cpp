@@ -4,13 +4,8 @@ namespace
 {
 using clitest::runCli;
 
-class ProcessCommand : public ::testing::Test
+class ProcessCommand : public clitest::InScratchFolder
 {
-protected:
-    void SetUp() override { ASSERT_TRUE (dir.isDirectory()); }
-
-    const clitest::ScratchFolder scratch;
-    const juce::File& dir = scratch.dir;
 };
 
 TEST_F (ProcessCommand, KeepsFormatChannelsRateAndDepthAndAppliesSettings)

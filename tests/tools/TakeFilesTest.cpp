@@ -70,20 +70,15 @@ juce::var parse (const std::string& text)
     return v;
 }
 
-class TakeFiles : public ::testing::Test
+class TakeFiles : public clitest::InScratchFolder
 {
 protected:
-    void SetUp() override { ASSERT_TRUE (dir.isDirectory()); }
-
     juce::File write (const char* name, const WavBytes& wav)
     {
         const auto file = dir.getChildFile (name);
         EXPECT_TRUE (file.replaceWithData (wav.make().getData(), wav.make().getSize()));
         return file;
     }
-
-    const clitest::ScratchFolder scratch;
-    const juce::File& dir = scratch.dir;
 };
 
 // Headers an unfinished recording leaves: the audio that is there is read, no more and no less,

@@ -28,13 +28,8 @@ bool strictJsonReads (const juce::File& file, bool lines)
     return std::system (command.toRawUTF8()) == 0;
 }
 
-class TakeTruth : public ::testing::Test
+class TakeTruth : public clitest::InScratchFolder
 {
-protected:
-    void SetUp() override { ASSERT_TRUE (dir.isDirectory()); }
-
-    const clitest::ScratchFolder scratch;
-    const juce::File& dir = scratch.dir;
 };
 
 // With every stage neutral, fixed-point output is the input bit for bit.
