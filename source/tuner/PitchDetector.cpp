@@ -61,6 +61,18 @@ constexpr double minPartialShare = 0.0005;
 constexpr double absentPartialShare = 1.0e-4;
 constexpr double minDecayRatio = 0.5;
 constexpr double maxRiseRatio = 1.15;
+// How far (relative) the lowest partial's period may differ between the two halves of the shift
+// over which its phase advance is measured: one note's partial advances evenly, to a few
+// hundredths of a percent in all but the faintest notes.
+constexpr double unevenAdvance = 0.001;
+// Below this the segments cannot tell the lowest partial from a line a few hertz away (another
+// bass string ringing on): their beating makes the advance uneven for the whole note, and the
+// period measurement, which the other string pulls as well, is no better. There an uneven
+// advance refuses the partial only in a single clear note: a deep dip at the period and a strong
+// partial (a quiet bass note beside hum, an attack).
+constexpr double lowestOctaveHz = 60.0;
+constexpr double clearNoteDip = 0.03;
+constexpr double clearNoteShare = 0.1;
 
 // Sum of (a[j] - b[j])^2 over n samples. Each difference is taken in single precision and its
 // square accumulated in double; independent accumulators let the compiler vectorise the loop.
@@ -175,9 +187,10 @@ struct Line
 {
     double share = 0.0;
     double period = 0.0;
+    bool even = true; // measured over the two halves of the shift, the period agrees with itself
 };
 
-Line measureLine (const float* samples, int count, double period, double maxDeviation) noexcept
+Line measureLine (const float* samples, int count, double period, double maxDeviation, bool checkEven = false) noexcept
 {
     Line line;
     const int length = count / 2;
@@ -206,10 +219,24 @@ Line measureLine (const float* samples, int count, double period, double maxDevi
     if (ratio < minDecayRatio || ratio > maxRiseRatio)
         return line;
 
-    const double advance = std::arg (b * std::conj (a));
-    const double expected = omega * shift;
-    const double turns = std::round ((expected - advance) / twoPi);
-    line.period = twoPi * shift / (advance + twoPi * turns);
+    const auto periodOver = [omega] (std::complex<double> from, std::complex<double> to, int samplesApart)
+    {
+        const double advance = std::arg (to * std::conj (from));
+        const double turns = std::round ((omega * samplesApart - advance) / twoPi);
+        return twoPi * samplesApart / (advance + twoPi * turns);
+    };
+    line.period = periodOver (a, b, shift);
+
+    // The older segment can reach back across a string change: the new note's first moments, or
+    // the last of the one before, then pull the advance. One note advances evenly.
+    if (checkEven && shift >= 2)
+    {
+        const int firstHalf = shift / 2;
+        const auto middle = windowedCoefficient (older + firstHalf, length, omega);
+        const double early = periodOver (a, middle, firstHalf);
+        const double late = periodOver (middle, b, shift - firstHalf);
+        line.even = std::abs (early - late) <= unevenAdvance * line.period;
+    }
 
     return line;
 }
@@ -218,14 +245,17 @@ Line measureLine (const float* samples, int count, double period, double maxDevi
 // than whole multiples of it (inharmonicity), which pulls a period measurement sharp while the
 // upper partials ring; the lowest partial is what the string is tuned by. Returns 0 when the
 // partial is weak against the rest of the signal, or lies off the period's frequency (it is then
-// not the note's own partial), so the period measurement stands. absent: nothing at all there.
-double lowestPartialPeriod (const float* samples, int count, double period, bool& absent, bool* weak = nullptr) noexcept
+// not the note's own partial), or does not advance evenly across the segments while it holds at
+// least unevenShare of the energy (a string change reaches into them), so the period measurement
+// stands. absent: nothing at all there.
+double lowestPartialPeriod (const float* samples, int count, double period, bool& absent, bool* weak = nullptr,
+                            double unevenShare = 2.0) noexcept
 {
-    const auto line = measureLine (samples, count, period, maxPartialDeviation);
+    const auto line = measureLine (samples, count, period, maxPartialDeviation, unevenShare <= 1.0);
     absent = line.share < absentPartialShare;
     if (weak != nullptr)
         *weak = line.share < minPartialShare;
-    if (line.share < minPartialShare || line.period <= 0.0)
+    if (line.share < minPartialShare || line.period <= 0.0 || (! line.even && line.share >= unevenShare))
         return 0.0;
     return std::abs (line.period - period) < maxPartialDeviation * period ? line.period : 0.0;
 }
@@ -489,7 +519,9 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
     }
 
     bool absent = false, weak = false;
-    double partial = lowestPartialPeriod (samples, count, period, absent, &weak);
+    const double unevenShare = sampleRate / period >= lowestOctaveHz ? 0.0
+                               : dipDepth (d, tau0, minLag) < clearNoteDip ? clearNoteShare : 2.0;
+    double partial = lowestPartialPeriod (samples, count, period, absent, &weak, unevenShare);
 
     // A fundamental this weak is a string's only when its wave nearly repeats at half or a third
     // of the period; a chord whose common period happens to meet some faint low sound there (a

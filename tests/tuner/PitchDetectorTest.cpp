@@ -431,4 +431,43 @@ TEST (PitchDetector, SampledNotesReadAtTheirOwnFundamental)
                 EXPECT_NEAR (tones::centsBetween (r.frequency, first), 0.0, 3.0);
             }
 }
+// A string change some tens of milliseconds before the newest half of the window: the new note's
+// first moments, whose lowest partial starts some cents flat, fall where the lowest partial's
+// phase advance is measured. The reading is the note's settled pitch, as the newest half gives it,
+// not one pulled by the change.
+TEST (PitchDetector, AStringChangeJustBeforeTheNewestHalfDoesNotPullTheReading)
+{
+    for (double rate : captureRates)
+        for (auto [from, to] : { std::pair { 125.2, 176.9 }, { 98.0, 130.8 }, { 146.8, 110.0 } })
+            for (double changeMs : { 100.0, 70.0, 40.0 })
+            {
+                SCOPED_TRACE (testing::Message() << from << " Hz to " << to << " Hz, " << changeMs << " ms before the newest half, "
+                                                 << rate << " Hz");
+                const int change = 2048 - (int) (changeMs * rate / 1000.0);
+                std::vector<float> x (4096, 0.0f);
+                double phase = 0.0;
+                for (int i = 0; i < (int) x.size(); ++i)
+                {
+                    double v = 0.0;
+                    if (i < change)
+                        for (int k = 1; k <= 6; ++k)
+                            v += 0.5 / k * std::sin (tones::twoPi * k * from * i / rate + k);
+                    else
+                    {
+                        // The first 30 ms of the new note's lowest partial lie 25 cents flat.
+                        const double t = (double) (i - change) / rate;
+                        phase += tones::twoPi * to * (t < 0.03 ? std::pow (2.0, -25.0 / 1200.0) : 1.0) / rate;
+                        v += 0.4 * std::sin (phase);
+                        for (int k = 2; k <= 6; ++k)
+                            v += 0.5 / k * std::sin (tones::twoPi * k * to * t + k);
+                        v *= std::exp (-2.0 * t);
+                    }
+                    x[(size_t) i] = (float) (0.3 * v);
+                }
+
+                const auto r = detect (x, rate);
+                ASSERT_GT (r.frequency, 0.0);
+                EXPECT_NEAR (tones::centsBetween (r.frequency, to), 0.0, 1.0);
+            }
+}
 } // namespace
