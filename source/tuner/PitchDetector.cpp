@@ -71,6 +71,10 @@ constexpr double unevenAdvance = 0.001;
 // advance refuses the partial only in a single clear note: a deep dip at the period and a strong
 // partial (a quiet bass note beside hum, an attack).
 constexpr double lowestOctaveHz = 60.0;
+// A line that holds this share of the energy near the period's frequency but lies off it (beyond
+// the lowest-partial tolerance) is another sound that dominates the window, such as mains hum
+// under a note faded almost to nothing: their common period is no note's.
+constexpr double foreignLineShare = 0.3;
 constexpr double clearNoteDip = 0.03;
 constexpr double clearNoteShare = 0.1;
 
@@ -247,14 +251,17 @@ Line measureLine (const float* samples, int count, double period, double maxDevi
 // partial is weak against the rest of the signal, or lies off the period's frequency (it is then
 // not the note's own partial), or does not advance evenly across the segments while it holds at
 // least unevenShare of the energy (a string change reaches into them), so the period measurement
-// stands. absent: nothing at all there.
+// stands. absent: nothing at all there; foreign: a line off the period's frequency holds most of
+// the energy.
 double lowestPartialPeriod (const float* samples, int count, double period, bool& absent, bool* weak = nullptr,
-                            double unevenShare = 2.0) noexcept
+                            double unevenShare = 2.0, bool* foreign = nullptr) noexcept
 {
     const auto line = measureLine (samples, count, period, maxPartialDeviation, unevenShare <= 1.0);
     absent = line.share < absentPartialShare;
     if (weak != nullptr)
         *weak = line.share < minPartialShare;
+    if (foreign != nullptr)
+        *foreign = line.period > 0.0 && line.share >= foreignLineShare && std::abs (line.period - period) >= maxPartialDeviation * period;
     if (line.share < minPartialShare || line.period <= 0.0 || (! line.even && line.share >= unevenShare))
         return 0.0;
     return std::abs (line.period - period) < maxPartialDeviation * period ? line.period : 0.0;
@@ -518,10 +525,12 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         }
     }
 
-    bool absent = false, weak = false;
+    bool absent = false, weak = false, foreign = false;
     const double unevenShare = sampleRate / period >= lowestOctaveHz ? 0.0
                                : dipDepth (d, tau0, minLag) < clearNoteDip ? clearNoteShare : 2.0;
-    double partial = lowestPartialPeriod (samples, count, period, absent, &weak, unevenShare);
+    double partial = lowestPartialPeriod (samples, count, period, absent, &weak, unevenShare, &foreign);
+    if (foreign)
+        return {};
 
     // A fundamental this weak is a string's only when its wave nearly repeats at half or a third
     // of the period; a chord whose common period happens to meet some faint low sound there (a

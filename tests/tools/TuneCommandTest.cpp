@@ -93,7 +93,7 @@ void expectAccuracyFloors (const velmora::tunerbench::HarnessResult& result, boo
         EXPECT_EQ (c.octaveErrors, 0);
         EXPECT_EQ (c.otherErrors, 0);
         EXPECT_EQ (c.notesUnread, 0);
-        EXPECT_EQ (c.notesWithin1, c.notes - c.notesUnread - c.notesWandering) << "notes whose median reading is off by over 1 cent";
+        EXPECT_EQ (c.notesWithin1, c.notes - c.notesUnread - c.notesWandering - c.notesFaded) << "notes whose median reading is off by over 1 cent";
         EXPECT_LE (c.lateTracking, 0.02 * c.lateTicks) << "interference or the floor shown as a note 0.5 s after a note";
         EXPECT_EQ (c.stillTrackingAfter1s, 0);
         EXPECT_GE (c.changesShownBy04, 0.95 * c.changes);

@@ -470,4 +470,32 @@ TEST (PitchDetector, AStringChangeJustBeforeTheNewestHalfDoesNotPullTheReading)
                 EXPECT_NEAR (tones::centsBetween (r.frequency, to), 0.0, 1.0);
             }
 }
+// A high note faded almost to nothing over mains hum: the hum and the note's remains repeat
+// together at a lag that is neither's period (about 51 Hz under a 946 Hz note over 50 Hz hum).
+// That common period is neither sound's. (The hum alone is the tracker's to refuse: it learns it.)
+TEST (PitchDetector, AFadedNoteOverHumIsNotReadAsTheirCommonPeriod)
+{
+    for (double rate : captureRates)
+        for (auto [note, mains] : { std::pair { 946.75, 50.0 }, { 1110.4, 50.0 }, { 1046.5, 60.0 } })
+            for (double noteLevel : { 0.3, 0.1 })
+            {
+                SCOPED_TRACE (testing::Message() << note << " Hz at " << noteLevel << " of " << mains << " Hz hum, " << rate << " Hz");
+                std::vector<float> x (4096, 0.0f);
+                for (size_t i = 0; i < x.size(); ++i)
+                {
+                    const double t = (double) i / rate;
+                    double v = std::sin (tones::twoPi * mains * t) + 0.1 * std::sin (tones::twoPi * 3.0 * mains * t + 1.0);
+                    for (int k = 1; k <= 3; ++k)
+                        v += noteLevel / k * std::sin (tones::twoPi * k * note * t + k);
+                    x[i] = (float) (0.003 * v);
+                }
+
+                const auto r = detect (x, rate);
+                if (r.frequency > 0.0)
+                {
+                    const double fromNote = tones::centsBetween (r.frequency, note), fromMains = tones::centsBetween (r.frequency, mains);
+                    EXPECT_TRUE (std::abs (fromNote) <= 3.0 || std::abs (fromMains) <= 3.0) << r.frequency << " Hz";
+                }
+            }
+}
 } // namespace

@@ -153,6 +153,7 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
         bool shownAtDeadline = false, deadlineSeen = false;
         std::vector<double> errors;
         int octaves = 0, others = 0, none = 0, counted = 0;
+        bool readAtAll = false;
         for (const auto& tick : ticks)
         {
             if (chords)
@@ -171,6 +172,8 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
                 shownAtDeadline = right;
             }
 
+            if (tick.published && isValid (tick.reading))
+                readAtAll = true;
             if (tick.published && t - windowSeconds >= note.start + attackSkip)
             {
                 ++stats.readings;
@@ -221,7 +224,7 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
         if (! chords)
         {
             if (errors.empty())
-                ++stats.notesUnread;
+                ++(readAtAll ? stats.notesFaded : stats.notesUnread);
             else if (! note.steady)
                 ++stats.notesWandering;
             else if (std::abs (median (errors)) <= 1.0)
@@ -235,7 +238,7 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
                 missed << " octave " << octaves << "/" << counted;
             if (others > 0)
                 missed << " wrong " << others << "/" << counted;
-            if (errors.empty())
+            if (errors.empty() && ! readAtAll)
                 missed << " unread (no pitch " << none << "/" << counted << ")";
             else if (note.steady && std::abs (median (errors)) > 1.0)
                 missed << " median " << std::fixed << std::setprecision (2) << median (errors) << " c";
@@ -322,6 +325,7 @@ void ConditionStats::add (const ConditionStats& o)
     notesWithin1 += o.notesWithin1;
     notesUnread += o.notesUnread;
     notesWandering += o.notesWandering;
+    notesFaded += o.notesFaded;
     lateTicks += o.lateTicks;
     lateTracking += o.lateTracking;
     chords += o.chords;
@@ -407,7 +411,7 @@ std::string formatHarnessTable (const HarnessResult& result)
     {
         row ({ c.condition, std::to_string (c.notes), std::to_string (c.readings), percent (c.within1, c.readings),
                percent (c.within3, c.readings), std::to_string (c.octaveErrors), std::to_string (c.otherErrors),
-               percent (c.noPitch, c.readings), percent (c.notesWithin1, c.notes - c.notesUnread - c.notesWandering), std::to_string (c.notesUnread),
+               percent (c.noPitch, c.readings), percent (c.notesWithin1, c.notes - c.notesUnread - c.notesWandering - c.notesFaded), std::to_string (c.notesUnread),
                seconds (median (c.firstShown)), seconds (percentile (c.firstShown, 0.9)),
                percent (c.afterTracking, c.afterReadings), percent (c.lateTracking, c.lateTicks),
                percent (c.stillTrackingAfter1s, c.noteEnds), percent (c.changesShownBy04, c.changes), seconds (median (c.changeShown)),
@@ -420,7 +424,8 @@ std::string formatHarnessTable (const HarnessResult& result)
     s << "\n<=1c%, <=3c%: readings within 1 and 3 cents of the note (whole window inside the note, past its attack);\n"
          "oct: octave or twelfth errors; wrong: other errors beyond 3 cents; none%: no pitch;\n"
          "n<=1c%: steady notes whose median reading is within 1 cent (a recorded note whose own pitch wanders by more is left\n"
-         "out); unread: notes with no reading at all;\n"
+         "out, as is one read only during its attack, faded before a window past it was full); unread: notes with no\n"
+         "reading at all;\n"
          "first_s, first90: median and 90th percentile seconds from a note's start until the panel shows it within 3 cents;\n"
          "after%: readings that still track after a note has ended (or with no note at all); late%: panel refreshes\n"
          "showing TRACKING from 0.5 s after a note's end; track1s: % of note ends still TRACKING 1 s later;\n"

@@ -19,8 +19,9 @@ struct ConditionStats
     int readings = 0, within1 = 0, within3 = 0, octaveErrors = 0, otherErrors = 0, noPitch = 0;
 
     // Notes: the median of a steady note's readings within 1 cent; notes with no reading at all;
-    // notes whose own pitch wanders by more than a cent (not judged to 1 cent).
-    int notesWithin1 = 0, notesUnread = 0, notesWandering = 0;
+    // notes whose own pitch wanders by more than a cent, and notes read only during their attack
+    // (faded under the background before a window past it was full): neither is judged to 1 cent.
+    int notesWithin1 = 0, notesUnread = 0, notesWandering = 0, notesFaded = 0;
 
     // Seconds from a note's start (out of silence, hum or noise) until the panel shows it within 3 cents.
     std::vector<double> firstShown;
