@@ -75,6 +75,11 @@ constexpr double lowestOctaveHz = 60.0;
 // the lowest-partial tolerance) is another sound that dominates the window, such as mains hum
 // under a note faded almost to nothing: their common period is no note's.
 constexpr double foreignLineShare = 0.3;
+// The note read by the last analysis goes on where the period found is within this (relative) of
+// a whole multiple of its period and that longer period's fundamental holds less than this share
+// of the energy (20 dB under; a new string an octave lower holds far more).
+constexpr double continuityTolerance = 0.03;
+constexpr double faintLongerFundamentalShare = 0.01;
 constexpr double clearNoteDip = 0.03;
 constexpr double clearNoteShare = 0.1;
 
@@ -364,9 +369,44 @@ bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int
     }
     return false;
 }
+
+// The note the last analysis read, while it still rings: a string does not jump an octave or a
+// twelfth. Where the period found is a whole multiple of the note's, and the longer period's own
+// fundamental is faint (a sample's loop or a body resonance can leave a line an octave under a
+// note late in its decay), or a whole fraction of it, and the note's own fundamental is there
+// where its upper partials place it (a strong second partial can win the threshold search once),
+// the note goes on. Returns the lag to use.
+int continuedPeriod (const double* d, const float* samples, int count, int tau, double notePeriod, int minLag, int maxLag) noexcept
+{
+    const double found = tau + parabolicOffset (d, tau);
+    const int lag = deepestLagNear (d, (int) std::lround (notePeriod));
+    if (lag < minLag || lag + 1 >= maxLag || lag == tau)
+        return tau;
+    for (int k = 2; k <= maxOwnMultiple; ++k)
+    {
+        if (std::abs (found / notePeriod - k) < continuityTolerance * k)
+        {
+            const auto line = measureLine (samples, count, found, 0.06);
+            if (d[lag] < dipThreshold && line.share < faintLongerFundamentalShare)
+                return lag;
+        }
+        else if (std::abs (notePeriod / found - k) < continuityTolerance * k)
+        {
+            bool absent = false;
+            double partial = lowestPartialPeriod (samples, count, found, absent);
+            if (partial <= 0.0)
+                partial = found;
+            const auto line = measureLine (samples, count, partial * k, 0.06);
+            if (d[lag] < subMultipleThreshold && line.share >= ownFundamentalShare && line.period > 0.0
+                && std::abs (line.period - partial * k) < maxPartialDeviation * partial * k)
+                return lag;
+        }
+    }
+    return tau;
+}
 } // namespace
 
-PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz) noexcept
+PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz, double continuingHz) noexcept
 {
     if (count < pitch::minWindow || count > pitch::maxWindow)
         return {};
@@ -462,6 +502,9 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         }
     }
     tau = subMultiple > 0 ? longestOwnPeriod (subMultiple, divisor) : longestOwnPeriod (tau, maxOwnMultiple);
+
+    if (continuingHz > 0.0)
+        tau = continuedPeriod (d, samples, count, tau, sampleRate / continuingHz, minLag, maxLag);
 
     // Past a true minimum the vertex lies within half a lag. The descent can also stop at the
     // longest lag while d' still falls; a vertex beyond that lag means the period is longer than

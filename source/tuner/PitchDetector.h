@@ -23,8 +23,11 @@ constexpr double highestHz = 1400.0;
 // period), then the frequency of the lowest partial from its phase advance between two segments
 // at the window's newest end. A period with nothing at its own frequency (a chord) is no pitch.
 // mainsHz, when known (0 = not), is the mains hum's frequency: a line on one of its harmonics is
-// never taken for a weak fundamental. Stateless and allocation-free; scratch must hold
+// never taken for a weak fundamental. continuingHz, when known (0 = not), is the note the previous
+// analysis read while no new pluck has come since: a period an octave or a twelfth from it is
+// taken for it where the window allows. Stateless and allocation-free; scratch must hold
 // pitch::scratchSize doubles and is overwritten. Returns {0, 0} when no pitch is found or the
 // input is unusable.
-PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz = 0.0) noexcept;
+PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz = 0.0,
+                         double continuingHz = 0.0) noexcept;
 } // namespace velmora

@@ -11,6 +11,7 @@ namespace
 constexpr double noteMarginDb = 10.0;     // a note stands this far above the background
 constexpr double steadyBackgroundDb = 1.0; // level change between windows of a steady background
 constexpr double backgroundRiseDb = 0.5;  // per analysis; a fall is followed at once
+constexpr double pluckRiseDb = 1.0;       // level rise between analyses that marks a new pluck
 // Windows of no pitch count as background only once no note has been read for a whole window and
 // they have been steady for this many analyses: the windows across a string change hold two notes
 // and give no pitch, at the level of the notes when the sustain is steady.
@@ -72,12 +73,15 @@ bool TunerTracker::step() noexcept
 
     const double noteHz = received - lastNoteAt <= hopSize ? lastNoteHz : 0.0;
     const auto humResult = hum.process (window.data(), cleaned.data(), windowSize, sampleRate, received, noteHz);
-    auto result = detectPitch (scratch.data(), cleaned.data(), windowSize, sampleRate, hum.hasModel() ? hum.mainsHz() : 0.0);
+    // The last analysis' note goes on unless a new pluck raised the level since.
+    const double level = humResult.cleanLevelDb;
+    const bool plucked = level > previousCleanDb + pluckRiseDb;
+    auto result = detectPitch (scratch.data(), cleaned.data(), windowSize, sampleRate, hum.hasModel() ? hum.mainsHz() : 0.0,
+                               plucked ? 0.0 : noteHz);
     sinceLast = 0;
 
     // The background is learned from windows without a note: hum alone, or no pitch found, at a
     // steady level. A reading whose window does not stand clearly above it is no note.
-    const double level = humResult.cleanLevelDb;
     const bool steady = std::abs (level - previousCleanDb) < steadyBackgroundDb;
     previousCleanDb = level;
     const bool noteInWindow = received - lastNoteAt < windowSize;

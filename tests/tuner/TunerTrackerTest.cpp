@@ -376,7 +376,7 @@ TEST (TunerTracker, ANewStringIsReadAfterASteadyOne)
         double fromHz, toHz, leadIn;
     };
     const Case cases[] = { { 82.41, 110.0, 0.0 }, { 82.41, 110.0, 0.6 }, { 55.0, 73.42, 0.0 }, { 110.0, 82.41, 0.0 },
-                           { 196.0, 246.94, 0.3 } };
+                           { 196.0, 246.94, 0.3 }, { 196.0, 98.0, 0.0 }, { 98.0, 196.0, 0.0 }, { 110.0, 330.0, 0.0 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.fromHz << " Hz then " << c.toHz << " Hz after " << c.leadIn << " s");
@@ -414,6 +414,40 @@ TEST (TunerTracker, ANewStringIsReadAfterASteadyOne)
             }
         EXPECT_TRUE (shownBy04);
         EXPECT_EQ (right, after);
+    }
+}
+
+// Late in a sampled note's decay its loop can leave a faint line an octave under it, with odd
+// partials of its own: the wave then repeats better at twice the period. The string has not
+// dropped an octave; the tuner goes on reading the note it has read since the pluck.
+TEST (TunerTracker, ANoteDoesNotDropAnOctaveLateInItsDecay)
+{
+    constexpr double rate = 12000.0;
+    for (double f : { 374.4, 391.6, 196.0 })
+    {
+        SCOPED_TRACE (testing::Message() << f << " Hz");
+        std::vector<float> x ((size_t) (2.5 * rate));
+        for (size_t i = 0; i < x.size(); ++i)
+        {
+            const double t = (double) i / rate;
+            double v = 0.0;
+            for (int k = 1; k <= 6; ++k)
+                v += 0.2 / k * std::exp (-t * (0.8 + 0.3 * k)) * std::sin (tones::twoPi * f * k * t + 0.7 * k);
+            // From 1.2 s: a line an octave under, 22 dB under the first partial, with its third and fifth.
+            const double sub = 0.2 * std::exp (-t * 1.1) * dbToGainForTest (-22.0) * std::min (1.0, std::max (0.0, (t - 1.2) / 0.2));
+            v += sub * (std::sin (tones::twoPi * 0.5 * f * t) + 0.3 * std::sin (tones::twoPi * 1.5 * f * t + 1.0)
+                        + 0.2 * std::sin (tones::twoPi * 2.5 * f * t + 2.0));
+            x[i] = (float) v;
+        }
+
+        int read = 0;
+        for (const auto& r : readAll (x))
+            if (r.seconds > 0.4 && r.frequency > 0.0f)
+            {
+                ++read;
+                EXPECT_NEAR (tones::centsBetween (r.frequency, f), 0.0, 3.0) << "at " << r.seconds << " s";
+            }
+        EXPECT_GT (read, 20);
     }
 }
 
