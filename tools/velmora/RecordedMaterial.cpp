@@ -107,10 +107,11 @@ std::vector<RecordedPlan> planQuick()
     Planner p;
     p.singles ("clean", { { &cleanElectric, 40 }, { &cleanElectric, 73 }, { &cleanElectric, 76 }, { &steelGuitar, 40 } }, {});
     p.singles ("clean", { { &fingerBass, 28 }, { &fingerBass, 33 }, { &fingerBass, 40 } }, {});
+    p.singles ("clean", { { &nylonGuitar, 66 }, { &nylonGuitar, 67 } }, {}); // a faint line an octave under, late
     p.singles ("quiet-nolead", { { &cleanElectric, 64 } }, humAt (50.0, -70.0));
     p.singles ("quiet-nolead", { { &cleanElectric, 79 } }, humAt (60.0, -70.0));
     p.singles ("quiet-nolead", { { &cleanElectric, 88 } }, humAt (50.0, -70.0));
-    p.changes ({ { &cleanElectric, { 40, 45 } }, { &fingerBass, { 33, 38 } } }, {});
+    p.changes ({ { &cleanElectric, { 40, 45 } }, { &fingerBass, { 33, 38 } }, { &cleanElectric, { 47, 53 } }, { &cleanElectric, { 55, 50 } } }, {});
     p.singles ("buzz-end", { { &cleanElectric, 45 } }, humAt (60.0, -50.0, true));
     p.singles ("offgrid-end", { { &fingerBass, 33 } }, humAt (49.6, -50.0));
     p.chords (&cleanElectric, 1, {});
