@@ -28,7 +28,8 @@ double median (std::vector<double> v)
     if (v.empty())
         return std::nan ("");
     std::sort (v.begin(), v.end());
-    return v[v.size() / 2];
+    const size_t middle = v.size() / 2;
+    return v.size() % 2 == 1 ? v[middle] : 0.5 * (v[middle - 1] + v[middle]);
 }
 
 double percentile (std::vector<double> v, double p)
