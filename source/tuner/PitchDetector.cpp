@@ -71,6 +71,10 @@ constexpr double unevenAdvance = 0.001;
 // advance refuses the partial only in a single clear note: a deep dip at the period and a strong
 // partial (a quiet bass note beside hum, an attack).
 constexpr double lowestOctaveHz = 60.0;
+constexpr double clearNoteDip = 0.03;
+constexpr double clearNoteShare = 0.1;
+// An uneven advance is not checked for at all (the share no line can hold).
+constexpr double neverRefuseUneven = 2.0;
 // A line that holds this share of the energy near the period's frequency but lies off it (beyond
 // the lowest-partial tolerance) is another sound that dominates the window, such as mains hum
 // under a note faded almost to nothing: their common period is no note's.
@@ -80,8 +84,6 @@ constexpr double foreignLineShare = 0.3;
 // of the energy (20 dB under; a new string an octave lower holds far more).
 constexpr double continuityTolerance = 0.03;
 constexpr double faintLongerFundamentalShare = 0.01;
-constexpr double clearNoteDip = 0.03;
-constexpr double clearNoteShare = 0.1;
 
 // Sum of (a[j] - b[j])^2 over n samples. Each difference is taken in single precision and its
 // square accumulated in double; independent accumulators let the compiler vectorise the loop.
@@ -187,6 +189,24 @@ std::complex<double> windowedCoefficient (const float* samples, int n, double om
     return sum;
 }
 
+// Energy of samples[0, n).
+double energyOf (const float* samples, int n) noexcept
+{
+    double energy = 0.0;
+    for (int i = 0; i < n; ++i)
+        energy += (double) samples[i] * samples[i];
+    return energy;
+}
+
+// The share of a segment's energy held by the sine whose windowed coefficient over that segment of
+// length samples is given: a sine of amplitude A gives |coefficient| = A / 2 times the window's
+// sum, 0.42 * length, and holds an energy of length * A^2 / 2.
+double shareOf (std::complex<double> coefficient, int length, double energy) noexcept
+{
+    const double amplitude = std::abs (coefficient) / (0.21 * length);
+    return amplitude * amplitude * 0.5 * length / energy;
+}
+
 // A spectral line near the frequency of period (in samples), measured at the newest end of the
 // window: its share of the segment's energy and, from how far its phase advances between two
 // overlapping segments, its own period (0 when its level is not that of one decaying note, as
@@ -213,16 +233,10 @@ Line measureLine (const float* samples, int count, double period, double maxDevi
     const auto a = windowedCoefficient (older, length, omega);
     const auto b = windowedCoefficient (newer, length, omega);
 
-    double energy = 0.0;
-    for (int i = 0; i < length; ++i)
-        energy += (double) newer[i] * newer[i];
+    const double energy = energyOf (newer, length);
     if (! (energy > 0.0))
         return line;
-
-    // A sine of amplitude A gives |b| = A / 2 times the window's sum, 0.42 * length, and holds
-    // an energy of length * A^2 / 2.
-    const double amplitude = std::abs (b) / (0.21 * length);
-    line.share = amplitude * amplitude * 0.5 * length / energy;
+    line.share = shareOf (b, length, energy);
 
     const double ratio = std::abs (b) / std::max (std::abs (a), 1.0e-30);
     if (ratio < minDecayRatio || ratio > maxRiseRatio)
@@ -259,9 +273,9 @@ Line measureLine (const float* samples, int count, double period, double maxDevi
 // stands. absent: nothing at all there; foreign: a line off the period's frequency holds most of
 // the energy.
 double lowestPartialPeriod (const float* samples, int count, double period, bool& absent, bool* weak = nullptr,
-                            double unevenShare = 2.0, bool* foreign = nullptr) noexcept
+                            double unevenShare = neverRefuseUneven, bool* foreign = nullptr) noexcept
 {
-    const auto line = measureLine (samples, count, period, maxPartialDeviation, unevenShare <= 1.0);
+    const auto line = measureLine (samples, count, period, maxPartialDeviation, unevenShare < neverRefuseUneven);
     absent = line.share < absentPartialShare;
     if (weak != nullptr)
         *weak = line.share < minPartialShare;
@@ -287,6 +301,15 @@ bool standsOut (const float* samples, int length, double omega, double spacing) 
     return level >= lineProminence * neighbours;
 }
 
+// The period k times the given short one, where the short period's own lowest partial places it
+// (the short period itself when that partial cannot be measured).
+double multipleOfLowestPartial (const float* samples, int count, double shortPeriod, int k) noexcept
+{
+    bool absent = false;
+    const double partial = lowestPartialPeriod (samples, count, shortPeriod, absent);
+    return (partial > 0.0 ? partial : shortPeriod) * k;
+}
+
 // True when the spectrum holds a line at the frequency of a period k times the given short one,
 // where the short period's own lowest partial says it should be: the fundamental of a note
 // whose lowest partial is weak (the short period is then one of its upper partials' periods).
@@ -294,12 +317,7 @@ bool standsOut (const float* samples, int length, double omega, double spacing) 
 bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int k, double sampleRate, double mainsHz,
                         bool repeatsBetter, double partialShare = ownFundamentalShare) noexcept
 {
-    bool absent = false;
-    double partial = lowestPartialPeriod (samples, count, shortPeriod, absent);
-    if (partial <= 0.0)
-        partial = shortPeriod;
-
-    const double longPeriod = partial * k;
+    const double longPeriod = multipleOfLowestPartial (samples, count, shortPeriod, k);
 
     const auto line = measureLine (samples, count, longPeriod, 0.06);
 
@@ -346,9 +364,7 @@ bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int
         const double number = std::max (1.0, std::round (partialOmega / mainsOmega));
         return number <= maxStrongHumHarmonic && std::abs (partialOmega - number * mainsOmega) < humLeakBins * twoPi / length;
     };
-    double energy = 0.0;
-    for (int i = 0; i < length; ++i)
-        energy += (double) newest[i] * newest[i];
+    const double energy = energyOf (newest, length);
     const int candidates[] = { k - 1, k + 1, 2 * k - 1, 2 * k + 1 };
     for (int c = 0; c < 4; ++c)
     {
@@ -357,8 +373,8 @@ bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int
         if (partialNumber < 2 || partialNumber % k == 0 || partialOmega > 0.9 * twoPi * 0.5
             || (c == 2 && partialNumber == k + 1) || nearMainsHarmonic (partialOmega))
             continue;
-        const double amplitude = std::abs (windowedCoefficient (newest, length, partialOmega)) / (0.21 * length);
-        if (! (amplitude * amplitude * 0.5 * length >= partialShare * energy && standsOut (newest, length, partialOmega, omega)))
+        if (! (shareOf (windowedCoefficient (newest, length, partialOmega), length, energy) >= partialShare
+               && standsOut (newest, length, partialOmega, omega)))
             continue;
 
         // At the partial's own place, not the skirt of a line beside it (a buzz harmonic).
@@ -392,13 +408,10 @@ int continuedPeriod (const double* d, const float* samples, int count, int tau, 
         }
         else if (std::abs (notePeriod / found - k) < continuityTolerance * k)
         {
-            bool absent = false;
-            double partial = lowestPartialPeriod (samples, count, found, absent);
-            if (partial <= 0.0)
-                partial = found;
-            const auto line = measureLine (samples, count, partial * k, 0.06);
+            const double noteFundamental = multipleOfLowestPartial (samples, count, found, k);
+            const auto line = measureLine (samples, count, noteFundamental, 0.06);
             if (d[lag] < subMultipleThreshold && line.share >= ownFundamentalShare && line.period > 0.0
-                && std::abs (line.period - partial * k) < maxPartialDeviation * partial * k)
+                && std::abs (line.period - noteFundamental) < maxPartialDeviation * noteFundamental)
                 return lag;
         }
     }
@@ -569,8 +582,8 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
     }
 
     bool absent = false, weak = false, foreign = false;
-    const double unevenShare = sampleRate / period >= lowestOctaveHz ? 0.0
-                               : dipDepth (d, tau0, minLag) < clearNoteDip ? clearNoteShare : 2.0;
+    const double depth = dipDepth (d, tau0, minLag);
+    const double unevenShare = sampleRate / period >= lowestOctaveHz ? 0.0 : depth < clearNoteDip ? clearNoteShare : neverRefuseUneven;
     double partial = lowestPartialPeriod (samples, count, period, absent, &weak, unevenShare, &foreign);
     if (foreign)
         return {};
@@ -631,6 +644,6 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
     if (frequency < pitch::lowestHz || frequency > pitch::highestHz)
         return {};
 
-    return { frequency, 1.0 - dipDepth (d, tau0, minLag) };
+    return { frequency, 1.0 - depth };
 }
 } // namespace velmora
