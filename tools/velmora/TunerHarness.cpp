@@ -40,7 +40,27 @@ double percentile (std::vector<double> v, double p)
     return v[std::min (v.size() - 1, (size_t) (p * (double) v.size()))];
 }
 
-std::string seconds (double v);
+std::string percent (int part, int whole)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision (1);
+    if (whole == 0)
+        s << "-";
+    else
+        s << 100.0 * part / whole;
+    return s.str();
+}
+
+std::string seconds (double v)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision (2);
+    if (std::isnan (v))
+        s << "-";
+    else
+        s << v;
+    return s.str();
+}
 
 bool isValid (const TunerReading& r)
 {
@@ -224,16 +244,15 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
 
         if (! chords)
         {
+            const double medianError = median (errors); // NaN when there is none
+            const bool medianOff = ! errors.empty() && note.steady && std::abs (medianError) > 1.0;
             if (errors.empty())
                 ++(readAtAll ? stats.notesFaded : stats.notesUnread);
             else if (! note.steady)
                 ++stats.notesWandering;
-            else if (std::abs (median (errors)) <= 1.0)
+            else if (! medianOff)
                 ++stats.notesWithin1;
-        }
 
-        if (! chords)
-        {
             std::ostringstream missed;
             if (octaves > 0)
                 missed << " octave " << octaves << "/" << counted;
@@ -241,8 +260,8 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
                 missed << " wrong " << others << "/" << counted;
             if (errors.empty() && ! readAtAll)
                 missed << " unread (no pitch " << none << "/" << counted << ")";
-            else if (note.steady && std::abs (median (errors)) > 1.0)
-                missed << " median " << std::fixed << std::setprecision (2) << median (errors) << " c";
+            else if (medianOff)
+                missed << " median " << std::fixed << std::setprecision (2) << medianError << " c";
             if (isChange && note.steady && ! shownAtDeadline)
                 missed << " change shown " << (shownAt < 0.0 ? std::string ("never") : seconds (shownAt) + " s");
             if (! missed.str().empty())
@@ -281,27 +300,6 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
     }
 }
 
-std::string percent (int part, int whole)
-{
-    std::ostringstream s;
-    s << std::fixed << std::setprecision (1);
-    if (whole == 0)
-        s << "-";
-    else
-        s << 100.0 * part / whole;
-    return s.str();
-}
-
-std::string seconds (double v)
-{
-    std::ostringstream s;
-    s << std::fixed << std::setprecision (2);
-    if (std::isnan (v))
-        s << "-";
-    else
-        s << v;
-    return s.str();
-}
 } // namespace
 
 void ConditionStats::add (const ConditionStats& o)
@@ -434,6 +432,7 @@ std::string formatHarnessTable (const HarnessResult& result)
          "the note ends; chd_low: readings below a strummed chord's lowest string / all readings during chords.\n";
     return s.str();
 }
+
 std::string formatMissedNotes (const HarnessResult& result)
 {
     std::ostringstream s;
