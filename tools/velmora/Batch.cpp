@@ -85,6 +85,7 @@ int runBatch (int count, int workers, const FileJob& job, const ResultHandler& o
         t.join();
     return failed;
 }
+
 juce::String failureLine (const juce::File& input, const JobResult& result, const char* command)
 {
     const auto reason = juce::String (result.err).trim().fromLastOccurrenceOf ("\n", false, false);

@@ -103,12 +103,10 @@ std::optional<ParameterAssignment> parseAssignment (const juce::String& text, ju
 
 std::optional<double> parseReference (const juce::String& text, juce::String& error)
 {
-    OfflinePlugin probe;
     const auto assignment = parseAssignment ("reference=" + text, error);
     if (! assignment)
         return std::nullopt;
-    apply (probe, *assignment);
-    return probe.getRawValue (Param::reference);
+    return heldValueOf (Param::reference, assignment->plainValue); // as the plug-in would hold it
 }
 
 void apply (OfflinePlugin& processor, const ParameterAssignment& assignment)

@@ -1,7 +1,6 @@
 #include "Commands.h"
 #include "ParameterArguments.h"
 
-
 namespace velmora::cli
 {
 const char* const paramsHelp =

@@ -244,16 +244,13 @@ int runProcessCommand (const juce::StringArray& args, Console& console)
             return usageError (console, command, "--jobs must be a whole number from 1 to 256", processUsage);
     }
 
-    {
-        // The settings are checked once, before any file: a bad one is a usage error.
-        OfflinePlugin probe;
-        for (const auto& text : settings.assignments)
-            if (! parseAssignment (text, error))
-                return usageError (console, command, error, processUsage);
-        if (settings.preset != juce::File() && ! probe.loadPresetFile (settings.preset))
-            return fileFailure (console, command, "the preset " + settings.preset.getFullPathName()
-                                                      + " cannot be read or is not a valid Velmora preset");
-    }
+    // The settings are checked once, before any file: a bad one is a usage error.
+    for (const auto& text : settings.assignments)
+        if (! parseAssignment (text, error))
+            return usageError (console, command, error, processUsage);
+    if (settings.preset != juce::File() && ! readPresetValues (settings.preset))
+        return fileFailure (console, command, "the preset " + settings.preset.getFullPathName()
+                                                  + " cannot be read or is not a valid Velmora preset");
 
     juce::Array<juce::File> files;
     for (const auto& p : options.positional)
