@@ -375,6 +375,7 @@ TEST (PitchDetector, AStrummedChordIsNeverReadBelowItsLowestString)
                 }
             }
 }
+
 // Sampled notes: a faint line at half a note's frequency with none of the partials a longer period
 // would have between the note's (as a sample's loop can leave) is not a fundamental; a weak
 // fundamental that lies some cents off where the upper partials place it is, with its third
@@ -431,6 +432,7 @@ TEST (PitchDetector, SampledNotesReadAtTheirOwnFundamental)
                 EXPECT_NEAR (tones::centsBetween (r.frequency, first), 0.0, 3.0);
             }
 }
+
 // A string change some tens of milliseconds before the newest half of the window: the new note's
 // first moments, whose lowest partial starts some cents flat, fall where the lowest partial's
 // phase advance is measured. The reading is the note's settled pitch, as the newest half gives it,
@@ -470,6 +472,7 @@ TEST (PitchDetector, AStringChangeJustBeforeTheNewestHalfDoesNotPullTheReading)
                 EXPECT_NEAR (tones::centsBetween (r.frequency, to), 0.0, 1.0);
             }
 }
+
 // A high note faded almost to nothing over mains hum: the hum and the note's remains repeat
 // together at a lag that is neither's period (about 51 Hz under a 946 Hz note over 50 Hz hum).
 // That common period is neither sound's. (The hum alone is the tracker's to refuse: it learns it.)
