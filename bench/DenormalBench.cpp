@@ -1,4 +1,4 @@
-#include "processor/SettingsFromParameters.h"
+#include "core/parameters/SettingsFromParameters.h"
 #include "processor/VelmoraProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-#include "tuner/PitchDetector.h"
-#include "tuner/TunerTracker.h"
+#include "dsp/tuner/PitchDetector.h"
+#include "dsp/tuner/TunerTracker.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,13 +5,13 @@
 # rendered with fluidsynth and timidity) into scratch folders and prints the harness's table per
 # condition for each. Not run in CI; the quick sets are regression tests.
 #
-# Usage: bench/tuner-accuracy.sh [path/to/velmora] [folder]
+# Usage: bench/tuner-accuracy.sh [path/to/velmora-lab] [folder]
 set -euo pipefail
-tool="${1:-build/rel/bin/velmora}"
+tool="${1:-build/rel/bin/velmora-lab}"
 folder="${2:-$(mktemp -d)}"
-"$tool" tune --make-material "$folder/synthetic"
-"$tool" tune --make-material "$folder/recorded" --recorded
+"$tool" make-material "$folder/synthetic"
+"$tool" make-material "$folder/recorded" --recorded
 echo "Synthetic strings"
-"$tool" tune --truth "$folder/synthetic/truth.csv"
+"$tool" score "$folder/synthetic/truth.csv"
 echo "Recorded instruments"
-"$tool" tune --truth "$folder/recorded/truth.csv"
+"$tool" score "$folder/recorded/truth.csv"

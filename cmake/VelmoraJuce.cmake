@@ -247,6 +247,6 @@ function(velmora_add_plugin)
         EDITOR_WANTS_KEYBOARD_FOCUS TRUE
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
-    target_sources(Velmora PRIVATE "${PROJECT_SOURCE_DIR}/source/processor/PluginEntry.cpp")
+    target_sources(Velmora PRIVATE "${PROJECT_SOURCE_DIR}/source/plugin/PluginEntry.cpp")
     target_link_libraries(Velmora PRIVATE velmora_editor velmora_warnings)
 endfunction()

@@ -3,7 +3,7 @@
 // is taken must leave only legal values, the file's base name and a clean flag.
 
 #include "FuzzSupport.h"
-#include "presets/PresetLibrary.h"
+#include "core/presets/PresetLibrary.h"
 
 #include <cstdint>
 #include <memory>

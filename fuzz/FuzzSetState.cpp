@@ -3,7 +3,7 @@
 // leave only legal values and write back a state that restores to the same thing.
 
 #include "FuzzSupport.h"
-#include "presets/StoredXml.h"
+#include "core/presets/StoredXml.h"
 
 #include <cstdint>
 #include <limits>

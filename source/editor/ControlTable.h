@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ParameterDefinitions.h"
+#include "core/parameters/ParameterDefinitions.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include "FrequencyText.h"
 #include "LookPrimitives.h"
 #include "Palette.h"
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 #include "processor/VelmoraProcessor.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "LookPrimitives.h"
 
 #include "Palette.h"
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 
 namespace velmora
 {

@@ -5,8 +5,8 @@
 
 #include "PartGroup.h"
 #include "PresetPanel.h"
-#include "presets/PresetLibrary.h"
-#include "presets/PresetManager.h"
+#include "core/presets/PresetLibrary.h"
+#include "processor/PresetManager.h"
 
 namespace velmora
 {

@@ -4,8 +4,8 @@
 
 #include "PresetBar.h"
 #include "PresetPanel.h"
-#include "presets/PresetLibrary.h"
-#include "presets/PresetManager.h"
+#include "core/presets/PresetLibrary.h"
+#include "processor/PresetManager.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "PresetPanel.h"
 
 #include "Palette.h"
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 
 using namespace velmora;
 

@@ -2,7 +2,7 @@
 
 #include "Knob.h"
 #include "WindowPart.h"
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <functional>
 

@@ -11,7 +11,7 @@
 #include "TunerTile.h"
 #include "VelmoraLook.h"
 #include "WindowCanvas.h"
-#include "processor/ParameterDefinitions.h"
+#include "core/parameters/ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>

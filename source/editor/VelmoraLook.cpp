@@ -2,7 +2,7 @@
 
 #include "LookPrimitives.h"
 #include "Palette.h"
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 
 using namespace velmora;
 

@@ -1,5 +1,5 @@
-#include "ParameterDefinitions.h"
-#include "ParameterRanges.h"
+#include "core/parameters/ParameterDefinitions.h"
+#include "core/parameters/ParameterRanges.h"
 #include "VelmoraProcessor.h"
 
 namespace

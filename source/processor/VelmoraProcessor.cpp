@@ -1,7 +1,7 @@
 #include "VelmoraProcessor.h"
 
-#include "presets/StateTreeFormat.h"
-#include "presets/StoredXml.h"
+#include "core/presets/StateTreeFormat.h"
+#include "core/presets/StoredXml.h"
 
 #include <cmath>
 

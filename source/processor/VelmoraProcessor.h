@@ -1,8 +1,8 @@
 #pragma once
 
-#include "presets/PresetManager.h"
-#include "AudioPath.h"
-#include "ParameterDefinitions.h"
+#include "PresetManager.h"
+#include "core/audio/AudioPath.h"
+#include "core/parameters/ParameterDefinitions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,6 +1,6 @@
 #include "ResponseMeasurement.h"
 #include "support/RealtimeAssertions.h"
-#include "tuner/TunerCapture.h"
+#include "core/tuner/TunerCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "dsp/ChainEngine.h"
 #include "dsp/FlushToZero.h"
-#include "processor/SettingsFromParameters.h"
+#include "core/parameters/SettingsFromParameters.h"
 
 #include <gtest/gtest.h>
 

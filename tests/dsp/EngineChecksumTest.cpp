@@ -1,7 +1,7 @@
 #include "Checksum.h"
 #include "dsp/PortableMath.h" // the input and settings, made alike on every platform
 #include "ResponseMeasurement.h"
-#include "tuner/TunerCapture.h"
+#include "core/tuner/TunerCapture.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>

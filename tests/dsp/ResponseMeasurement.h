@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/ChainEngine.h"
-#include "processor/SettingsFromParameters.h"
+#include "core/parameters/SettingsFromParameters.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "EditorFixture.h"
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

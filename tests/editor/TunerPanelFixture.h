@@ -2,7 +2,7 @@
 
 #include "EditorFixture.h"
 
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 
 #include <chrono>
 #include <cstdio>

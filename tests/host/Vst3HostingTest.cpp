@@ -1,6 +1,6 @@
 // Hosts the built Velmora.vst3 through JUCE's VST3 hosting, the way a DAW would.
 
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

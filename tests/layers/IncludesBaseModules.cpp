@@ -1,7 +1,7 @@
 // What the GUI-free core may use: the base modules and the core's own headers.
-#include "presets/ParameterState.h"
-#include "processor/AudioPath.h"
-#include "tuner/TunerDisplay.h"
+#include "core/presets/ParameterState.h"
+#include "core/audio/AudioPath.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_graphics/juce_graphics.h>

@@ -1,4 +1,4 @@
-#include "presets/NumberText.h"
+#include "core/presets/NumberText.h"
 
 #include <juce_core/juce_core.h>
 

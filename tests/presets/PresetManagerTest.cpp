@@ -2,7 +2,7 @@
 // changed by it.
 
 #include "PresetTestSupport.h"
-#include "presets/PresetManager.h"
+#include "processor/PresetManager.h"
 
 using presettest::ScratchFolder;
 using Reasons = velmora::PresetManager::Reasons;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presets/PresetLibrary.h"
-#include "presets/StoredXml.h"
+#include "core/presets/PresetLibrary.h"
+#include "core/presets/StoredXml.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>

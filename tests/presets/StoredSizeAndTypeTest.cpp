@@ -1,6 +1,6 @@
 #include "PresetTestSupport.h"
 
-#include "presets/StoredXml.h"
+#include "core/presets/StoredXml.h"
 
 #include <filesystem>
 #include <functional>

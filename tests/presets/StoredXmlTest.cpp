@@ -1,7 +1,7 @@
 #include "PresetTestSupport.h"
 
-#include "presets/StoredXml.h"
-#include "presets/Utf8Validation.h"
+#include "core/presets/StoredXml.h"
+#include "core/presets/Utf8Validation.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "processor/LogFrequencyRange.h"
+#include "core/parameters/LogFrequencyRange.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "analysis/TuningPlot.h"
 
 #include "processor/VelmoraProcessor.h"
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 
 #include "AudioFiles.h"
 #include "Cli.h"
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 
 #include <gtest/gtest.h>
 

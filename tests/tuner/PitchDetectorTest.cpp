@@ -1,5 +1,5 @@
 #include "ToneSignals.h"
-#include "tuner/PitchDetector.h"
+#include "dsp/tuner/PitchDetector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ToneSignals.h"
-#include "tuner/PitchDetector.h"
-#include "tuner/TunerTracker.h"
+#include "dsp/tuner/PitchDetector.h"
+#include "dsp/tuner/TunerTracker.h"
 
 #include <gtest/gtest.h>
 

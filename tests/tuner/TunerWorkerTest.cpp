@@ -1,5 +1,5 @@
 #include "ToneSignals.h"
-#include "tuner/TunerWorker.h"
+#include "core/tuner/TunerWorker.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "analysis/TakeAnalyser.h"
 #include "analysis/TuningPlot.h"
 
-#include "presets/PresetLibrary.h"
+#include "core/presets/PresetLibrary.h"
 #include "OfflinePlugin.h"
 
 namespace velmora::cli

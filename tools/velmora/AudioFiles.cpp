@@ -4,7 +4,7 @@
 #include "FileChecks.h"
 #include "WavHeader.h"
 
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "FileReplacement.h"
 
-#include "presets/StoredFiles.h"
+#include "core/presets/StoredFiles.h"
 
 namespace velmora::cli
 {

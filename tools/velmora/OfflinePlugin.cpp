@@ -1,7 +1,7 @@
 #include "OfflinePlugin.h"
 
-#include "presets/PresetLibrary.h"
-#include "processor/ParameterRanges.h"
+#include "core/presets/PresetLibrary.h"
+#include "core/parameters/ParameterRanges.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "presets/ParameterState.h"
-#include "processor/AudioPath.h"
-#include "processor/ParameterDefinitions.h"
+#include "core/presets/ParameterState.h"
+#include "core/audio/AudioPath.h"
+#include "core/parameters/ParameterDefinitions.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

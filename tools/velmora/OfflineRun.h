@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

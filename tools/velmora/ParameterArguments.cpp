@@ -1,7 +1,7 @@
 #include "ParameterArguments.h"
 
 #include "OfflinePlugin.h"
-#include "processor/ParameterRanges.h"
+#include "core/parameters/ParameterRanges.h"
 
 #include <cmath>
 #include <cstdlib>

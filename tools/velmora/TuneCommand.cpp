@@ -5,11 +5,9 @@
 #include "OfflineRun.h"
 #include "ParameterArguments.h"
 #include "Progress.h"
-#include "TunerHarness.h"
-#include "TunerMaterial.h"
 
 #include "OfflinePlugin.h"
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <iomanip>
 #include <locale>
@@ -20,33 +18,19 @@ namespace velmora::cli
 namespace
 {
 const char* const command = "tune";
-const char* const tuneUsage =
-    "Usage: velmora tune IN [options]\n"
-    "       velmora tune --truth TRUTH.csv [--reference HZ] [--list-missed]\n"
-    "       velmora tune --make-material FOLDER [--quick] [--recorded]\n";
+const char* const tuneUsage = "Usage: velmora tune IN [options]\n";
 } // namespace
 
 const char* const tuneHelp =
     "Usage: velmora tune IN [options]\n"
-    "       velmora tune --truth TRUTH.csv [--reference HZ] [--list-missed]\n"
-    "       velmora tune --make-material FOLDER [--quick] [--recorded]\n"
     "\n"
     "Runs a WAV, AIFF or FLAC file through Velmora with the tuner open and prints every tuner\n"
     "reading: the time in the file, frequency, confidence, and what the tuner panel would show.\n"
     "Readings follow the audio, not the speed of this machine.\n"
     "\n"
-    "With --truth, runs every file a truth file lists (file,condition,start_s,end_s,hz per note,\n"
-    "files beside the truth file) and prints the tuner's accuracy per condition: readings\n"
-    "within 1 and 3 cents, octave errors, time to show a note, tracking after notes end and\n"
-    "string changes. --make-material writes the synthetic test material (plucked guitar and bass\n"
-    "notes over silence, mains hum and noise, with note ends and string changes) and its truth.csv;\n"
-    "--quick writes the small regression set instead of the full one; --recorded renders sampled\n"
-    "guitars and basses (fluidsynth with timgm6mb-soundfont, timidity with freepats) instead.\n"
-    "\n"
     "Options:\n"
     "  --reference HZ   A4 reference, 400 to 480 (default 440)\n"
     "  --csv            print CSV instead of a table (numbers without units; no note: empty)\n"
-    "  --list-missed    with --truth: also list every note that misses a goal, and how\n"
     "  --help           show this help\n"
     "\n"
     "Exit status: 0 success, 1 a file failed, 2 a usage error, 130/143 interrupted.\n";
@@ -98,46 +82,13 @@ std::string header (bool csv)
       << "  " << std::left << std::setw (13) << "status" << std::setw (5) << "note" << "cents" << std::right << '\n';
     return s.str();
 }
-int makeMaterial (const juce::File& folder, bool quick, bool recorded, Console& console)
-{
-    juce::String error;
-    if (! tunerbench::writeMaterial (folder, quick, error, recorded))
-    {
-        if (interruptRequested())
-            return interruptExitCode();
-        console.err << "velmora tune: " << error << "\n";
-        return exitFailure;
-    }
-    console.out << "wrote the takes and truth.csv to " << folder.getFullPathName() << "\n";
-    return exitOk;
-}
-
-int runTruth (const juce::File& truthFile, double reference, bool listMissed, Console& console)
-{
-    juce::String error;
-
-    Progress progress (console.err, console.showProgress, "tuning");
-    tunerbench::HarnessResult result;
-    if (! tunerbench::runHarness (truthFile, reference, result, error,
-                                  [&progress] (int done, int total) { progress.update (done, total); }))
-    {
-        if (interruptRequested())
-            return interruptExitCode();
-        console.err << "velmora tune: " << error << "\n";
-        return exitFailure;
-    }
-    console.out << tunerbench::formatHarnessTable (result);
-    if (listMissed)
-        console.out << "\nNotes that miss a goal:\n" << tunerbench::formatMissedNotes (result);
-    return exitOk;
-}
 } // namespace
 
 int runTuneCommand (const juce::StringArray& args, Console& console)
 {
     ParsedOptions options;
     juce::String error;
-    if (! parseOptions (args, { { "--csv" }, { "--quick" }, { "--list-missed" }, { "--recorded" }, { "--truth", true }, { "--make-material", true }, { "--reference", true } },
+    if (! parseOptions (args, { { "--csv" }, { "--reference", true } },
                         options, error))
         return usageError (console, command, error, tuneUsage);
     if (options.help)
@@ -146,8 +97,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
         return exitOk;
     }
 
-    const bool csv = options.has ("--csv"), quick = options.has ("--quick"), recorded = options.has ("--recorded");
-    const auto truthPath = options.value ("--truth"), materialPath = options.value ("--make-material");
+    const bool csv = options.has ("--csv");
     const auto& positional = options.positional;
 
     double reference = 440.0;
@@ -160,14 +110,6 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
     }
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
-    if (options.has ("--make-material") || options.has ("--truth"))
-    {
-        if (! positional.isEmpty() || (options.has ("--make-material") && options.has ("--truth")))
-            return usageError (console, command, "--truth and --make-material take no input file and not each other", tuneUsage);
-        return options.has ("--make-material") ? makeMaterial (cwd.getChildFile (materialPath), quick, recorded, console)
-                                               : runTruth (cwd.getChildFile (truthPath), reference, options.has ("--list-missed"), console);
-    }
-
     if (positional.size() != 1)
         return usageError (console, command, "expected one input file", tuneUsage);
 

@@ -3,8 +3,8 @@
 #include "TakeReport.h"
 
 #include "dsp/TunerTap.h"
-#include "tuner/HumTracker.h"
-#include "tuner/TunerTracker.h"
+#include "dsp/tuner/HumTracker.h"
+#include "dsp/tuner/TunerTracker.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "NoteTracker.h"
 
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <algorithm>
 #include <cmath>

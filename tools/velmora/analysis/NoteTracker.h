@@ -2,7 +2,7 @@
 
 #include "TakeReport.h"
 
-#include "tuner/TunerReading.h"
+#include "core/tuner/TunerReading.h"
 
 #include <vector>
 

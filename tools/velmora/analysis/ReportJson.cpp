@@ -2,7 +2,7 @@
 
 #include "JsonText.h"
 
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <algorithm>
 #include <cmath>

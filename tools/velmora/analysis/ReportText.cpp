@@ -2,7 +2,7 @@
 
 #include "TakeAnalyser.h"
 
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <algorithm>
 #include <cmath>

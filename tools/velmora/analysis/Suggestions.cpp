@@ -1,6 +1,6 @@
 #include "Suggestions.h"
 
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <juce_core/juce_core.h>
 

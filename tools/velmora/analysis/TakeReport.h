@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <cstdint>
 #include <optional>

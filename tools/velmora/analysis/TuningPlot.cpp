@@ -3,9 +3,9 @@
 #include "FileReplacement.h"
 #include "ReportWriters.h"
 
-#include "compat/JuceCompat.h"
+#include "core/compat/JuceCompat.h"
 #include "editor/Palette.h"
-#include "tuner/TunerDisplay.h"
+#include "core/tuner/TunerDisplay.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "PresetLibrary.h"
+#include "core/presets/PresetLibrary.h"
 #include "PresetManager.h"
 
 // The file side of the preset strip's Save, Rename and Delete.

@@ -1,6 +1,6 @@
 #include "LogFrequencyRange.h"
 
-#include "../dsp/PortableMath.h"
+#include "dsp/PortableMath.h"
 
 #include <cmath>
 

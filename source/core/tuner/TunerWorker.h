@@ -2,7 +2,7 @@
 
 #include "PublishedReading.h"
 #include "TunerCapture.h"
-#include "TunerTracker.h"
+#include "dsp/tuner/TunerTracker.h"
 
 #include <juce_core/juce_core.h>
 

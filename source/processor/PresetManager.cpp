@@ -1,6 +1,6 @@
 #include "PresetManager.h"
-#include "PresetLibrary.h"
-#include "StateTreeFormat.h"
+#include "core/presets/PresetLibrary.h"
+#include "core/presets/StateTreeFormat.h"
 
 #include <cmath>
 

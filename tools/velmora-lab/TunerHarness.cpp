@@ -6,7 +6,7 @@
 #include "TunerMaterial.h"
 
 #include "OfflinePlugin.h"
-#include "tuner/TunerTracker.h"
+#include "dsp/tuner/TunerTracker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CurrentPreset.h"
+#include "core/presets/CurrentPreset.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -2,7 +2,7 @@
 
 #include "NumberText.h"
 #include "StateTreeFormat.h"
-#include "processor/ParameterRanges.h"
+#include "core/parameters/ParameterRanges.h"
 
 #include <cmath>
 #include <set>

@@ -1,6 +1,6 @@
 #include "AudioPath.h"
 
-#include "SettingsFromParameters.h"
+#include "core/parameters/SettingsFromParameters.h"
 
 #include <algorithm>
 

@@ -2,10 +2,10 @@
 
 #include "dsp/ChainEngine.h"
 #include "dsp/ChainSettings.h"
-#include "tuner/TunerCapture.h"
-#include "tuner/TunerWorker.h"
-#include "FiniteParameterValues.h"
-#include "ParameterDefinitions.h"
+#include "core/tuner/TunerCapture.h"
+#include "core/tuner/TunerWorker.h"
+#include "core/parameters/FiniteParameterValues.h"
+#include "core/parameters/ParameterDefinitions.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -1,6 +1,6 @@
 #include "PresetManager.h"
-#include "StateTreeFormat.h"
-#include "StateTreeValidation.h"
+#include "core/presets/StateTreeFormat.h"
+#include "core/presets/StateTreeValidation.h"
 
 namespace velmora
 {
