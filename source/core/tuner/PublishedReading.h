@@ -47,4 +47,8 @@ private:
     // As published: frequency and confidence in single precision.
     std::atomic<float> frequency { 0.0f }, confidence { 0.0f };
     std::atomic<double> timestamp { 0.0 };
+
+    // The writer runs on the tuner thread and readers on the editor's: none of these may hide a lock.
+    static_assert (std::atomic<std::uint32_t>::is_always_lock_free && std::atomic<float>::is_always_lock_free
+                   && std::atomic<double>::is_always_lock_free);
 };
