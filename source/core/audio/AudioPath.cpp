@@ -56,8 +56,8 @@ void AudioPath::release()
 
 void AudioPath::process (juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
-
+    // No flush-to-zero scope here: every sum and product of the block runs inside the engine, which
+    // sets that mode for itself (the tuner tap's filters included).
     const auto settings = readSettings();
     const bool tapOpen = tunerOpen.load();
 
