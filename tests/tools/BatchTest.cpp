@@ -60,8 +60,9 @@ TEST_F (Batch, ProcessWritesEveryGoodFileAndNamesEachFailure)
     EXPECT_LT (r.out.find ("take0.wav"), r.out.find ("take1.wav"));
     EXPECT_LT (r.out.find ("take1.wav"), r.out.find ("take2.wav"));
 
-    // All good: exit 0. The output folder must exist; two inputs of one name would collide.
-    EXPECT_EQ (runCli ({ "process", "--out-dir", outDir.getFullPathName(), inputs[0], inputs[2] }).exitCode, 0);
+    // All good: exit 0, once the outputs that exist may be replaced. The output folder must exist;
+    // two inputs of one name would collide.
+    EXPECT_EQ (runCli ({ "process", "--out-dir", outDir.getFullPathName(), inputs[0], inputs[2], "--overwrite" }).exitCode, 0);
     EXPECT_EQ (runCli ({ "process", "--out-dir", dir.getChildFile ("none").getFullPathName(), inputs[0] }).exitCode, 1);
     EXPECT_EQ (runCli ({ "process", "--out-dir", outDir.getFullPathName(), inputs[0], inputs[0] }).exitCode, 2);
     // An output folder that holds the inputs would overwrite them: each is refused.

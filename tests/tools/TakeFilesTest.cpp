@@ -109,7 +109,7 @@ TEST_F (TakeFiles, HeadersThatDisagreeWithTheFileReadTheAudioThatIsThere)
         const auto in = write ("in.wav", wav);
         const auto out = dir.getChildFile ("out.wav");
 
-        auto r = runCli ({ "process", in.getFullPathName(), out.getFullPathName(), "--set", "gateOn=off", "--set", "eqOn=off" });
+        auto r = runCli ({ "process", in.getFullPathName(), out.getFullPathName(), "--set", "gateOn=off", "--set", "eqOn=off", "--overwrite" });
         ASSERT_EQ (r.exitCode, 0) << r.err;
         EXPECT_EQ (r.err.find ("disagree") != std::string::npos, c.warns) << r.err;
         EXPECT_EQ (std::count (r.err.begin(), r.err.end(), '\n'), c.warns ? 1 : 0) << r.err;

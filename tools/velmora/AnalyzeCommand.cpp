@@ -23,13 +23,13 @@ const char* const command = "analyze";
 const char* const analyzeUsage =
     "Usage: velmora analyze IN [options]\n"
     "       velmora analyze IN... [--json | --json-lines] [--jobs N] [--reference HZ]\n"
-    "       velmora analyze --make-example OUT.wav\n";
+    "       velmora analyze --make-example OUT.wav [--overwrite]\n";
 } // namespace
 
 const char* const analyzeHelp =
     "Usage: velmora analyze IN [options]\n"
     "       velmora analyze IN... [--json | --json-lines] [--jobs N] [--reference HZ]\n"
-    "       velmora analyze --make-example OUT.wav\n"
+    "       velmora analyze --make-example OUT.wav [--overwrite]\n"
     "\n"
     "Reports on a DI take (WAV, AIFF or FLAC, mono or stereo) before amp simulation or re-amping:\n"
     "  level     sample peak, inter-sample peak (4x oversampled), clipped passages with their times\n"
@@ -46,6 +46,8 @@ const char* const analyzeHelp =
     "  --jobs N            files analysed at once (default: the number of cores)\n"
     "  --save-preset FILE  save the suggested settings (over the defaults) as a .velmora preset\n"
     "  --reference HZ      A4 reference for the tuning, 400 to 480 (default 440)\n"
+    "  --overwrite         replace a plot, preset or example file that exists already (without it\n"
+    "                      such a file is refused and left as it is)\n"
     "  --make-example OUT  write a synthetic 40 s take whose answers are known (a clipped note, 50 Hz\n"
     "                      hum over a -80 dBFS floor, strings detuned by their own amounts, a slow drift)\n"
     "  --help              show this help\n"
@@ -69,17 +71,19 @@ struct AnalyzeSettings
     juce::File png, preset;
     double reference = 440.0;
     Output output = Output::text;
+    ExistingFile existing = ExistingFile::keep;
 };
 
 // Whether a file can be written there, checked before an analysis that may take minutes.
-bool checkTarget (const juce::File& target, const juce::File& input, const char* extension, const char* what, juce::String& error)
+bool checkTarget (const juce::File& target, const juce::File& input, const char* extension, const char* what,
+                  ExistingFile existing, juce::String& error)
 {
     if (! target.hasFileExtension (extension))
         error = juce::String ("the ") + what + " must be a " + extension + " file: " + target.getFileName();
     else if (isSameFile (target, input))
         error = juce::String ("IN and the ") + what + " are the same file; choose another";
-    else
-        checkWritableTarget (target, error);
+    else if (checkWritableTarget (target, error) && existing == ExistingFile::keep && target.exists())
+        error = cannotWrite (target, "the file exists (give --overwrite to replace it)");
     return error.isEmpty();
 }
 
@@ -117,9 +121,9 @@ int analyseFile (const AnalyzeSettings& settings, const juce::File& input, Conso
     };
 
     juce::String error, warning;
-    if (settings.png != juce::File() && ! checkTarget (settings.png, input, ".png", "plot", error))
+    if (settings.png != juce::File() && ! checkTarget (settings.png, input, ".png", "plot", settings.existing, error))
         return fail (error);
-    if (settings.preset != juce::File() && ! checkTarget (settings.preset, input, presetFileExtension, "preset", error))
+    if (settings.preset != juce::File() && ! checkTarget (settings.preset, input, presetFileExtension, "preset", settings.existing, error))
         return fail (error);
 
     const auto reader = openAudioFile (input, error, &warning);
@@ -140,8 +144,11 @@ int analyseFile (const AnalyzeSettings& settings, const juce::File& input, Conso
         if (! analysis::analyseTake (*reader, settings.reference, report, error, onProgress, [] { return interruptRequested(); }))
             return interruptRequested() ? interruptExitCode() : fail (error);
     }
+    // A report from a pass that was stopped is no report: nothing is written from it.
+    if (interruptRequested())
+        return interruptExitCode();
 
-    if (settings.png != juce::File() && ! analysis::writeTuningPlot (report, settings.png, error))
+    if (settings.png != juce::File() && ! analysis::writeTuningPlot (report, settings.png, settings.existing, error))
         return fail (error);
     if (settings.preset != juce::File() && ! savePreset (report, settings.preset, error))
         return fail (error);
@@ -189,7 +196,7 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
     juce::String error;
     if (! parseOptions (args,
                         { { "--png", true }, { "--save-preset", true }, { "--reference", true }, { "--make-example", true },
-                          { "--json" }, { "--json-lines" }, { "--jobs", true } },
+                          { "--json" }, { "--json-lines" }, { "--jobs", true }, { "--overwrite" } },
                         options, error))
         return usageError (console, command, error, analyzeUsage);
     if (options.help)
@@ -201,16 +208,18 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     if (options.has ("--make-example"))
     {
-        if (! options.positional.isEmpty() || options.values.size() != 1)
-            return usageError (console, command, "--make-example takes no input file and no other option", analyzeUsage);
+        const auto existing = options.has ("--overwrite") ? ExistingFile::replace : ExistingFile::keep;
+        if (! options.positional.isEmpty() || options.values.size() != (options.has ("--overwrite") ? 2u : 1u))
+            return usageError (console, command, "--make-example takes no input file and no other option but --overwrite", analyzeUsage);
         const auto example = cwd.getChildFile (options.value ("--make-example"));
-        if (! analysis::writeSyntheticTake (analysis::exampleRecipe(), example, error))
+        if (! analysis::writeSyntheticTake (analysis::exampleRecipe(), example, error, existing))
             return fileFailure (console, command, error);
         console.out << "wrote " << example.getFullPathName() << "\n";
         return exitOk;
     }
 
     AnalyzeSettings settings;
+    settings.existing = options.has ("--overwrite") ? ExistingFile::replace : ExistingFile::keep;
     if (options.has ("--reference"))
     {
         const auto reference = parseReference (options.value ("--reference"), error);

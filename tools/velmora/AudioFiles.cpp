@@ -169,14 +169,16 @@ AudioFileReplacement::~AudioFileReplacement()
     writer.reset(); // closes the temporary file before it is deleted
 }
 
-bool AudioFileReplacement::open (const juce::File& targetFile, const juce::AudioFormatReader& source, int bitsPerSample, juce::String& error)
+bool AudioFileReplacement::open (const juce::File& targetFile, const juce::AudioFormatReader& source, int bitsPerSample,
+                                 ExistingFile existing, juce::String& error)
 {
     return open (targetFile, source.getFormatName(), source.sampleRate, (int) source.numChannels, source.metadataValues,
-                 bitsPerSample, error);
+                 bitsPerSample, error, existing);
 }
 
 bool AudioFileReplacement::open (const juce::File& targetFile, const juce::String& formatName, double sampleRate, int channels,
-                                 const juce::StringPairArray& metadata, int bitsPerSample, juce::String& error)
+                                 const juce::StringPairArray& metadata, int bitsPerSample, juce::String& error,
+                                 ExistingFile existing)
 {
     target = targetFile;
     format = audioFormats().findFormatForFileExtension (target.getFileExtension());
@@ -191,7 +193,7 @@ bool AudioFileReplacement::open (const juce::File& targetFile, const juce::Strin
         return false;
     }
 
-    if (file.open (target, error) == nullptr)
+    if (file.open (target, existing, error) == nullptr)
         return false;
 
     numChannels = channels;
@@ -244,7 +246,7 @@ bool AudioFileReplacement::write (const juce::AudioBuffer<float>& block, juce::S
                                                   : writeIntegers (block));
     if (! ok)
     {
-        error = "cannot write " + target.getFullPathName() + ": writing failed";
+        error = cannotWrite (target, file.writeFailure().isNotEmpty() ? file.writeFailure() : juce::String ("writing failed"));
         return false;
     }
     framesWritten += block.getNumSamples();
@@ -255,15 +257,20 @@ bool AudioFileReplacement::commit (juce::String& error)
 {
     if (writer == nullptr)
     {
-        error = "cannot write " + target.getFullPathName() + ": writing failed";
+        error = cannotWrite (target, "writing failed");
         return false;
     }
-    writer.reset(); // completes the header
+    writer.reset(); // completes the header and syncs the file
+    if (const auto cause = file.writeFailure(); cause.isNotEmpty())
+    {
+        error = cannotWrite (target, cause);
+        return false;
+    }
 
     // Only a file that reads back complete may replace the target.
     if (! readsBackComplete (*format, file.temporaryFile(), numChannels, framesWritten))
     {
-        error = "cannot write " + target.getFullPathName() + ": the written file is incomplete (disk full?)";
+        error = cannotWrite (target, "the written file does not read back complete");
         return false;
     }
     return file.commit (error);

@@ -33,10 +33,13 @@ public:
     AudioFileReplacement();
     ~AudioFileReplacement();
 
-    bool open (const juce::File& target, const juce::AudioFormatReader& source, int bitsPerSample, juce::String& error);
-    // The same for audio made here: the format by name ("WAV file"), rate and channel count.
+    bool open (const juce::File& target, const juce::AudioFormatReader& source, int bitsPerSample, ExistingFile existing,
+               juce::String& error);
+    // The same for audio made here: the format by name ("WAV file"), rate and channel count. Made
+    // audio is meant to be made again in place, so an existing file is replaced unless told.
     bool open (const juce::File& target, const juce::String& formatName, double sampleRate, int numChannels,
-               const juce::StringPairArray& metadata, int bitsPerSample, juce::String& error);
+               const juce::StringPairArray& metadata, int bitsPerSample, juce::String& error,
+               ExistingFile existing = ExistingFile::replace);
     bool write (const juce::AudioBuffer<float>& block, juce::String& error);
     bool commit (juce::String& error);
 
