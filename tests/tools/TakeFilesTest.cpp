@@ -4,6 +4,7 @@
 
 #if ! defined(_WIN32)
  #include <csignal>
+ #include <fcntl.h>
  #include <spawn.h>
  #include <sys/stat.h>
  #include <sys/wait.h>
@@ -212,21 +213,27 @@ TEST_F (TakeFiles, OutputsThatAreTheInputByAnotherNameAreRefused)
     }
 }
 
-// Ctrl-C or SIGTERM while the built tool writes: its temporary file goes, it exits 128 + signal.
+// Ctrl-C, SIGTERM or SIGHUP (a dropped ssh session) while the built tool writes: its temporary
+// file goes, it says so in one line and exits 128 + signal.
 TEST_F (TakeFiles, AnInterruptedProcessLeavesNothingBehind)
 {
     const auto in = dir.getChildFile ("long.wav");
     clitest::writeFile (in, 2, 48000.0, 24, 48000 * 60, [] (int, int i) { return clitest::tone (110.0, 48000.0, i, 0.3f); });
     const auto out = dir.getChildFile ("out.wav");
+    const auto errors = juce::File::createTempFile ("velmora-stderr");
 
-    for (const int signalNumber : { SIGINT, SIGTERM })
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
     {
         SCOPED_TRACE (signalNumber);
         const std::string tool = VELMORA_CLI_PATH, inPath = in.getFullPathName().toStdString(),
-                          outPath = out.getFullPathName().toStdString();
+                          outPath = out.getFullPathName().toStdString(), errPath = errors.getFullPathName().toStdString();
         const char* argv[] = { tool.c_str(), "process", inPath.c_str(), outPath.c_str(), "--block", "8", nullptr };
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t child = 0;
-        ASSERT_EQ (posix_spawn (&child, tool.c_str(), nullptr, nullptr, const_cast<char**> (argv), environ), 0);
+        ASSERT_EQ (posix_spawn (&child, tool.c_str(), &actions, nullptr, const_cast<char**> (argv), environ), 0);
+        posix_spawn_file_actions_destroy (&actions);
 
         // Wait until it is writing its temporary file, then interrupt it.
         bool writing = false;
@@ -244,7 +251,38 @@ TEST_F (TakeFiles, AnInterruptedProcessLeavesNothingBehind)
         EXPECT_EQ (WEXITSTATUS (status), 128 + signalNumber);
         EXPECT_TRUE (dir.findChildFiles (juce::File::findFiles, false, ".velmora-*").isEmpty());
         EXPECT_FALSE (out.exists());
+        const auto said = errors.loadFileAsString();
+        EXPECT_EQ (said.trim().indexOfChar ('\n'), -1) << said;
+        EXPECT_TRUE (said.startsWith ("velmora process: interrupted by ")) << said;
     }
+    errors.deleteFile();
+}
+
+// A reader that went away (`| head`) fails the write to standard output: the tool reports it and
+// exits 1 instead of dying of SIGPIPE in the middle of its work.
+TEST_F (TakeFiles, AClosedPipeFailsTheRunInsteadOfKillingIt)
+{
+    const auto in = dir.getChildFile ("take.wav");
+    clitest::writeFile (in, 1, 48000.0, 16, 48000, [] (int, int i) { return clitest::tone (110.0, 48000.0, i, 0.3f); });
+    int pipeEnds[2];
+    ASSERT_EQ (::pipe (pipeEnds), 0);
+    ::close (pipeEnds[0]); // nobody reads
+
+    const std::string tool = VELMORA_CLI_PATH, inPath = in.getFullPathName().toStdString();
+    const char* argv[] = { tool.c_str(), "analyze", inPath.c_str(), "--json", nullptr };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ (posix_spawn (&child, tool.c_str(), &actions, nullptr, const_cast<char**> (argv), environ), 0);
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (pipeEnds[1]);
+
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << "killed by signal " << WTERMSIG (status);
+    EXPECT_EQ (WEXITSTATUS (status), 1);
 }
 #endif
 } // namespace

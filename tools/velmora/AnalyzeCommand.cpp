@@ -54,7 +54,7 @@ const char* const analyzeHelp =
     "\n"
     "With many files, prints one table of the takes (or one JSON line per file); a file that fails\n"
     "is named with its reason and the others go on.\n"
-    "Exit status: 0 success, 1 a file failed, 2 a usage error, 130/143 interrupted.\n";
+    "Exit status: 0 success, 1 a file failed, 2 a usage error, 129/130/143 interrupted.\n";
 
 namespace
 {

@@ -33,7 +33,7 @@ const char* const tuneHelp =
     "  --csv            print CSV instead of a table (numbers without units; no note: empty)\n"
     "  --help           show this help\n"
     "\n"
-    "Exit status: 0 success, 1 a file failed, 2 a usage error, 130/143 interrupted.\n";
+    "Exit status: 0 success, 1 a file failed, 2 a usage error, 129/130/143 interrupted.\n";
 
 namespace
 {
