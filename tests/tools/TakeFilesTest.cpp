@@ -286,3 +286,70 @@ TEST_F (TakeFiles, AClosedPipeFailsTheRunInsteadOfKillingIt)
 }
 #endif
 } // namespace
+
+namespace
+{
+// A take shorter than its header says: cut before the run, it is read as far as it goes with a
+// warning from the header; cut while it is read, the reader stops at its last frame and says so.
+// Never a full-length take ending in silence that was never recorded.
+TEST_F (TakeFiles, ATakeCutShortIsReadOnlyAsFarAsItGoes)
+{
+    struct Case
+    {
+        const char* ext;
+        int bits;
+    };
+    const int frames = 96000; // 2 s
+    for (const auto& c : { Case { "wav", 16 }, Case { "aiff", 24 }, Case { "flac", 16 } })
+    {
+        SCOPED_TRACE (c.ext);
+        const auto whole = dir.getChildFile (juce::String ("whole.") + c.ext), cut = dir.getChildFile (juce::String ("cut.") + c.ext);
+        // Never silent, so any padding shows.
+        clitest::writeFile (whole, 1, 48000.0, c.bits, frames, [] (int, int i) { return 0.05f + clitest::tone (220.0, 48000.0, i, 0.3f); });
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (whole.loadFileAsData (bytes));
+        const auto half = bytes.getSize() / 2;
+
+        // Cut before the run.
+        ASSERT_TRUE (cut.replaceWithData (bytes.getData(), half));
+        const auto out = dir.getChildFile (juce::String ("out.") + c.ext);
+        auto r = runCli ({ "process", cut.getFullPathName(), out.getFullPathName(), "--set", "gateOn=off", "--overwrite" });
+        EXPECT_EQ (r.exitCode, 0) << r.err;
+        EXPECT_NE (r.err.find ("disagree"), std::string::npos) << r.err;
+        const auto written = clitest::readWholeFile (out);
+        ASSERT_NE (written, nullptr);
+        EXPECT_GT (written->samples.getNumSamples(), frames / 2 - 8192);
+        EXPECT_LT (written->samples.getNumSamples(), frames / 2 + 1);
+        r = runCli ({ "analyze", cut.getFullPathName(), "--json" });
+        EXPECT_EQ (r.exitCode, 0) << r.err;
+        EXPECT_EQ ((int) parse (r.out)["frames"], written->samples.getNumSamples());
+
+#if ! defined(_WIN32) // a file open for reading cannot be truncated there
+        // Cut while it is read.
+        ASSERT_TRUE (cut.replaceWithData (bytes.getData(), bytes.getSize()));
+        juce::String error;
+        const auto reader = velmora::cli::openAudioFile (cut, error);
+        ASSERT_NE (reader, nullptr) << error;
+        ASSERT_EQ (::truncate (cut.getFullPathName().toRawUTF8(), (off_t) half), 0);
+        juce::AudioBuffer<float> block (1, 4096);
+        juce::int64 read = 0;
+        bool silent = false;
+        for (juce::int64 start = 0; start < reader->lengthInSamples; start += 4096)
+        {
+            const auto n = (int) std::min<juce::int64> (4096, reader->lengthInSamples - start);
+            ASSERT_TRUE (reader->read (&block, 0, n, start, true, true));
+            const auto there = std::min<juce::int64> (n, reader->lengthInSamples - start);
+            for (int i = 0; i < there; ++i)
+                silent = silent || block.getSample (0, i) == 0.0f;
+            read += std::max<juce::int64> (0, there);
+        }
+        EXPECT_TRUE (reader->cutShortWhileRead());
+        EXPECT_EQ (reader->promisedFrames(), frames);
+        EXPECT_LT (read, frames / 2 + 1);
+        EXPECT_GT (read, frames / 2 - 8192);
+        EXPECT_FALSE (silent);
+        EXPECT_NE (velmora::cli::cutShortMessage (cut, *reader).indexOf ("cut.") , -1);
+#endif
+    }
+}
+} // namespace

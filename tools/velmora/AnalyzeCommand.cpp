@@ -144,9 +144,12 @@ int analyseFile (const AnalyzeSettings& settings, const juce::File& input, Conso
         if (! analysis::analyseTake (*reader, settings.reference, report, error, onProgress, [] { return interruptRequested(); }))
             return interruptRequested() ? interruptExitCode() : fail (error);
     }
-    // A report from a pass that was stopped is no report: nothing is written from it.
+    // A report from a pass that was stopped, or from a file that was cut short while it was read,
+    // is no report: nothing is written from it.
     if (interruptRequested())
         return interruptExitCode();
+    if (reader->cutShortWhileRead())
+        return fail (cutShortMessage (input, *reader));
 
     if (settings.png != juce::File() && ! analysis::writeTuningPlot (report, settings.png, settings.existing, error))
         return fail (error);

@@ -202,6 +202,8 @@ int processFile (const ProcessSettings& settings, const juce::File& input, const
         return fail (error.isNotEmpty() ? error : "cannot read the audio data of " + input.getFileName());
     if (! out.commit (error))
         return fail (error);
+    // A take found shorter while it was read: what was read is written, and the take counts as failed.
+    const bool cutShort = reader->cutShortWhileRead();
 
     const auto name = input.getFileName();
     if (nonFinite > 0)
@@ -221,7 +223,7 @@ int processFile (const ProcessSettings& settings, const juce::File& input, const
                 << "output peak:           " << dbfsText (outputPeak) << "\n"
                 << "largest gain reduction: " << juce::String (maxGainReduction, 2) << " dB\n"
                 << "final gain reduction:   " << juce::String (finalGainReduction, 2) << " dB\n";
-    return exitOk;
+    return cutShort ? fail (cutShortMessage (input, *reader)) : exitOk;
 }
 
 // Removes what killed runs left in the folders about to be written, and says so.

@@ -154,6 +154,6 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
 
     if (readings == 0 && ! csv)
         console.out << "(no readings: the tuner needs about 0.35 s of audio for its first one)\n";
-    return exitOk;
+    return reader->cutShortWhileRead() ? fail (cutShortMessage (input, *reader)) : exitOk;
 }
 } // namespace velmora::cli
