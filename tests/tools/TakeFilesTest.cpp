@@ -24,6 +24,7 @@ struct WavBytes
     std::int64_t declaredDataSize = -1; // -1: the true size
     bool zeroLengthChunkFirst = false;
     bool dataBeforeFormat = false;
+    bool listAfterData = false; // a LIST chunk after the audio, as recorders add
 
     juce::MemoryBlock make() const
     {
@@ -60,6 +61,14 @@ struct WavBytes
                 out.writeShort ((short) std::lround (16384.0 * std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate)));
         if (dataBeforeFormat)
             writeFormat();
+        if (listAfterData)
+        {
+            out.write ("LIST", 4);
+            out.writeInt (4 + 8 + 10);
+            out.write ("INFOISFT", 8);
+            out.writeInt (10);
+            out.write ("Recorder\0\0", 10);
+        }
         return out.getMemoryBlock();
     }
 };
@@ -92,6 +101,7 @@ TEST_F (TakeFiles, HeadersThatDisagreeWithTheFileReadTheAudioThatIsThere)
         std::int64_t declared;
         bool zeroLengthChunk, dataFirst;
         bool warns;
+        bool listAfter = false;
     };
     const Case cases[] = {
         { "unfinished", 0xFFFFFFFF, false, false, true },
@@ -99,6 +109,8 @@ TEST_F (TakeFiles, HeadersThatDisagreeWithTheFileReadTheAudioThatIsThere)
         { "zero-size", 0, false, false, true },
         { "zero-length-chunk", -1, true, false, false },
         { "data-before-format", -1, false, true, false },
+        { "zero-size-then-list", 0, false, false, true, true },
+        { "unfinished-then-list", 0xFFFFFFFF, false, false, true, true },
     };
     for (const auto& c : cases)
     {
@@ -107,6 +119,7 @@ TEST_F (TakeFiles, HeadersThatDisagreeWithTheFileReadTheAudioThatIsThere)
         wav.declaredDataSize = c.declared;
         wav.zeroLengthChunkFirst = c.zeroLengthChunk;
         wav.dataBeforeFormat = c.dataFirst;
+        wav.listAfterData = c.listAfter;
         const auto in = write ("in.wav", wav);
         const auto out = dir.getChildFile ("out.wav");
 
@@ -353,3 +366,29 @@ TEST_F (TakeFiles, ATakeCutShortIsReadOnlyAsFarAsItGoes)
     }
 }
 } // namespace
+
+#if ! defined(_WIN32)
+namespace
+{
+// An unfinished recording past 4 GiB (its data size left at 0xFFFFFFFF) is read to its end, not
+// cut at what a RIFF header can state. The file is sparse: it takes no room on the disk.
+TEST_F (TakeFiles, AnUnfinishedRecordingPast4GiBIsReadToItsEnd)
+{
+    WavBytes wav;
+    wav.frames = 0;
+    wav.declaredDataSize = 0xFFFFFFFF;
+    const auto in = write ("huge.wav", wav);
+    const juce::int64 audioBytes = 0x100000000LL + 2 * 48000; // 4 GiB and one second of 16-bit mono
+    ASSERT_EQ (::truncate (in.getFullPathName().toRawUTF8(), (off_t) (in.getSize() + audioBytes)), 0);
+
+    juce::String error, warning;
+    const auto reader = velmora::cli::openAudioFile (in, error, &warning);
+    ASSERT_NE (reader, nullptr) << error;
+    EXPECT_EQ (reader->lengthInSamples, audioBytes / 2);
+    EXPECT_NE (warning.indexOf (juce::String (audioBytes / 2) + " frames"), -1) << warning;
+    juce::AudioBuffer<float> last (1, 100);
+    EXPECT_TRUE (reader->read (&last, 0, 100, reader->lengthInSamples - 100, true, true));
+    in.deleteFile();
+}
+} // namespace
+#endif
