@@ -98,9 +98,35 @@ TEST_F (Batch, AnalyzeGivesOneTableOrOneJsonLinePerFile)
         EXPECT_EQ (line["error"].isVoid(), i != 1 && i != 4) << rows[i];
     }
 
-    // One file with --json-lines: one line, for job runners that spread files over machines.
-    r = runCli ({ "analyze", inputs[0], "--json-lines" });
+    // One file with --json: one line too, so that runs over single files (job runners that spread
+    // them over machines) add up to JSON Lines; a failure is a line with its error. --pretty
+    // indents one report for reading.
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        int lines;
+    };
+    const Case cases[] = {
+        { { "analyze", inputs[0], "--json" }, 0, 1 },
+        { { "analyze", inputs[0], "--json-lines" }, 0, 1 },
+        { { "analyze", inputs[1], "--json" }, 1, 1 },
+        { { "analyze", inputs[4], "--json" }, 1, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        r = runCli (c.args);
+        EXPECT_EQ (r.exitCode, c.exitCode) << r.err;
+        ASSERT_EQ (linesOf (r.out).size(), c.lines) << r.out;
+        juce::var line;
+        EXPECT_TRUE (juce::JSON::parse (linesOf (r.out)[0], line).wasOk());
+        EXPECT_EQ (line["error"].isVoid(), c.exitCode == 0) << r.out;
+        EXPECT_EQ (r.err.find ("analysed"), std::string::npos) << r.err;
+    }
+    r = runCli ({ "analyze", inputs[0], "--json", "--pretty" });
     EXPECT_EQ (r.exitCode, 0) << r.err;
-    EXPECT_EQ (linesOf (r.out).size(), 1);
+    EXPECT_GT (linesOf (r.out).size(), 10);
+    EXPECT_EQ (runCli ({ "analyze", inputs[0], inputs[2], "--json", "--pretty" }).exitCode, velmora::cli::exitUsage);
 }
 } // namespace

@@ -22,13 +22,13 @@ namespace
 const char* const command = "analyze";
 const char* const analyzeUsage =
     "Usage: velmora analyze IN [options]\n"
-    "       velmora analyze IN... [--json | --json-lines] [--jobs N] [--reference HZ]\n"
+    "       velmora analyze IN... [--json [--pretty]] [--jobs N] [--reference HZ]\n"
     "       velmora analyze --make-example OUT.wav [--overwrite]\n";
 } // namespace
 
 const char* const analyzeHelp =
     "Usage: velmora analyze IN [options]\n"
-    "       velmora analyze IN... [--json | --json-lines] [--jobs N] [--reference HZ]\n"
+    "       velmora analyze IN... [--json [--pretty]] [--jobs N] [--reference HZ]\n"
     "       velmora analyze --make-example OUT.wav [--overwrite]\n"
     "\n"
     "Reports on a DI take (WAV, AIFF or FLAC, mono or stereo) before amp simulation or re-amping:\n"
@@ -41,8 +41,10 @@ const char* const analyzeHelp =
     "\n"
     "Options:\n"
     "  --png FILE          draw the tuning (cents against time, one mark per note) into a PNG\n"
-    "  --json              print the whole report as JSON instead of text (many files: one line each)\n"
-    "  --json-lines        one line of JSON per file, also for one file (for job runners)\n"
+    "  --json              print the whole report as JSON instead of text: one line per file (JSON\n"
+    "                      Lines), also for one file, a file that failed included (with its error)\n"
+    "  --pretty            with --json and one file: indented over many lines, for reading\n"
+    "  --json-lines        the same as --json\n"
     "  --jobs N            files analysed at once (default: the number of cores)\n"
     "  --save-preset FILE  save the suggested settings (over the defaults) as a .velmora preset\n"
     "  --reference HZ      A4 reference for the tuning, 400 to 480 (default 440)\n"
@@ -199,7 +201,7 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
     juce::String error;
     if (! parseOptions (args,
                         { { "--png", true }, { "--save-preset", true }, { "--reference", true }, { "--make-example", true },
-                          { "--json" }, { "--json-lines" }, { "--jobs", true }, { "--overwrite" } },
+                          { "--json" }, { "--json-lines" }, { "--jobs", true }, { "--overwrite" }, { "--pretty" } },
                         options, error))
         return usageError (console, command, error, analyzeUsage);
     if (options.help)
@@ -238,8 +240,6 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
         if (value.isEmpty() || ! value.containsOnly ("0123456789") || jobs < 1 || jobs > 256)
             return usageError (console, command, "--jobs must be a whole number from 1 to 256", analyzeUsage);
     }
-    if (options.has ("--json") && options.has ("--json-lines"))
-        return usageError (console, command, "choose --json or --json-lines", analyzeUsage);
 
     juce::Array<juce::File> inputs;
     for (const auto& p : options.positional)
@@ -250,10 +250,14 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
     const bool many = inputs.size() > 1;
     if (many && (options.has ("--png") || options.has ("--save-preset")))
         return usageError (console, command, "--png and --save-preset take one input file", analyzeUsage);
-    settings.output = options.has ("--json-lines") || (many && options.has ("--json")) ? Output::jsonLines
-                      : options.has ("--json")                                        ? Output::json
-                      : many                                                          ? Output::table
-                                                                                      : Output::text;
+    if (options.has ("--pretty") && (many || ! options.has ("--json")))
+        return usageError (console, command, "--pretty goes with --json and one input file", analyzeUsage);
+    // JSON is one line per take whatever the count, so that output redirected into a .jsonl file
+    // is JSON Lines; a person reading one report asks for --pretty.
+    settings.output = options.has ("--pretty")                                  ? Output::json
+                      : options.has ("--json") || options.has ("--json-lines") ? Output::jsonLines
+                      : many                                                    ? Output::table
+                                                                                : Output::text;
 
     if (options.has ("--png"))
         settings.png = cwd.getChildFile (options.value ("--png"));
@@ -267,7 +271,7 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
     if (settings.png != juce::File() && isSameFile (settings.png, settings.preset))
         return fileFailure (console, command, "the plot and the preset are the same file");
 
-    if (many || settings.output == Output::jsonLines)
+    if (many)
         return analyseMany (settings, inputs, jobs, console);
     return analyseFile (settings, inputs[0], console, nullptr);
 }
