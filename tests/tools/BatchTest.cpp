@@ -130,3 +130,35 @@ TEST_F (Batch, AnalyzeGivesOneTableOrOneJsonLinePerFile)
     EXPECT_EQ (runCli ({ "analyze", inputs[0], inputs[2], "--json", "--pretty" }).exitCode, velmora::cli::exitUsage);
 }
 } // namespace
+
+#if ! defined(_WIN32)
+namespace
+{
+// The README's GNU parallel lines, run as written on this machine (-S : is the local host).
+TEST_F (Batch, TheReadmesParallelExamplesWorkAsWritten)
+{
+    if (std::system ("parallel --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNU parallel is not installed";
+    const auto tool = juce::File (VELMORA_CLI_PATH);
+    const auto takes = dir.getChildFile ("takes");
+    ASSERT_TRUE (takes.createDirectory());
+    for (const char* name : { "take0.wav", "take2.wav" })
+        ASSERT_TRUE (dir.getChildFile (name).copyFileTo (takes.getChildFile (name)));
+
+    const auto script = dir.getChildFile ("session.sh");
+    ASSERT_TRUE (script.replaceWithText (
+        "set -e\ncd \"" + dir.getFullPathName() + "\"\nexport PATH=\"" + tool.getParentDirectory().getFullPathName() + ":$PATH\"\n"
+        "mkdir -p prepped\n"
+        "parallel -S : --jobs 1 velmora analyze {} --json ::: takes/*.wav > session.jsonl\n"
+        "parallel -S : --jobs 1 --joblog runs.log velmora process {} --out-dir prepped ::: takes/*.wav 2> /dev/null\n"
+        "parallel -S : --jobs 1 --transferfile {} --return {.}-prep.wav --cleanup velmora process {} --suffix -prep ::: takes/*.wav "
+        "> /dev/null 2>&1\n",
+        false, false, "\n"));
+    ASSERT_EQ (std::system (("bash \"" + script.getFullPathName() + "\"").toRawUTF8()), 0);
+
+    EXPECT_EQ (linesOf (dir.getChildFile ("session.jsonl").loadFileAsString().toStdString()).size(), 2);
+    for (const char* name : { "prepped/take0.wav", "prepped/take2.wav", "takes/take0-prep.wav", "takes/take2-prep.wav" })
+        EXPECT_NE (clitest::readWholeFile (dir.getChildFile (name)), nullptr) << name;
+}
+} // namespace
+#endif
