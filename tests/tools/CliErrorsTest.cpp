@@ -145,3 +145,23 @@ TEST (CliErrors, AFailedWriteToStandardOutputFails)
     }
 }
 } // namespace
+
+#include "Progress.h"
+
+namespace
+{
+// The progress line is cleared with spaces: Windows' classic console prints escape codes as text.
+TEST (Progress, ClearsItsLineWithoutEscapeCodes)
+{
+    std::ostringstream shown;
+    {
+        velmora::cli::Progress progress (shown, true, "processing");
+        progress.update (50, 100);
+        progress.clear();
+    }
+    const auto text = shown.str();
+    EXPECT_EQ (text.find ('\x1b'), std::string::npos) << text;
+    const auto bar = text.substr (1, text.find ('\r', 1) - 1);
+    EXPECT_NE (text.find ("\r" + std::string (bar.size(), ' ') + "\r"), std::string::npos) << text;
+}
+} // namespace
