@@ -150,7 +150,7 @@ TEST_F (Batch, TheReadmesParallelExamplesWorkAsWritten)
         "set -e\ncd \"" + dir.getFullPathName() + "\"\nexport PATH=\"" + tool.getParentDirectory().getFullPathName() + ":$PATH\"\n"
         "mkdir -p prepped\n"
         "parallel -S : --jobs 1 velmora analyze {} --json ::: takes/*.wav > session.jsonl\n"
-        "parallel -S : --jobs 1 --joblog runs.log velmora process {} --out-dir prepped ::: takes/*.wav 2> /dev/null\n"
+        "parallel -S : --jobs 1 --joblog runs.log velmora process {} --out-dir prepped ::: takes/*.wav > /dev/null 2>&1\n"
         "parallel -S : --jobs 1 --transferfile {} --return {.}-prep.wav --cleanup velmora process {} --suffix -prep ::: takes/*.wav "
         "> /dev/null 2>&1\n",
         false, false, "\n"));

@@ -232,14 +232,9 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
             return usageError (console, command, error, analyzeUsage);
         settings.reference = *reference;
     }
-    int jobs = defaultWorkerCount();
-    if (options.has ("--jobs"))
-    {
-        const auto value = options.value ("--jobs");
-        jobs = value.getIntValue();
-        if (value.isEmpty() || ! value.containsOnly ("0123456789") || jobs < 1 || jobs > 256)
-            return usageError (console, command, "--jobs must be a whole number from 1 to 256", analyzeUsage);
-    }
+    int jobs = 0;
+    if (! workerCountOption (options, jobs, error))
+        return usageError (console, command, error, analyzeUsage);
 
     juce::Array<juce::File> inputs;
     for (const auto& p : options.positional)

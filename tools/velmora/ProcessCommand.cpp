@@ -332,14 +332,9 @@ int runProcessCommand (const juce::StringArray& args, Console& console)
         if (value.isEmpty() || ! value.containsOnly ("0123456789") || settings.blockSize < 1 || settings.blockSize > 65536)
             return usageError (console, command, "--block must be a whole number from 1 to 65536", processUsage);
     }
-    int jobs = defaultWorkerCount();
-    if (options.has ("--jobs"))
-    {
-        const auto value = options.value ("--jobs");
-        jobs = value.getIntValue();
-        if (value.isEmpty() || ! value.containsOnly ("0123456789") || jobs < 1 || jobs > 256)
-            return usageError (console, command, "--jobs must be a whole number from 1 to 256", processUsage);
-    }
+    int jobs = 0;
+    if (! workerCountOption (options, jobs, error))
+        return usageError (console, command, error, processUsage);
 
     BatchTargets targets;
     targets.pattern = "{stem}.{ext}";
