@@ -27,9 +27,6 @@ const char* const analyzeUsage =
 } // namespace
 
 const char* const analyzeHelp =
-    "Usage: velmora analyze IN [options]\n"
-    "       velmora analyze IN... [--json [--pretty]] [--jobs N] [--reference HZ]\n"
-    "       velmora analyze --make-example OUT.wav [--overwrite]\n"
     "\n"
     "Reports on a DI take (WAV, AIFF or FLAC, mono or stereo) before amp simulation or re-amping:\n"
     "  level     sample peak, inter-sample peak (4x oversampled), clipped passages with their times\n"
@@ -206,7 +203,7 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
         return usageError (console, command, error, analyzeUsage);
     if (options.help)
     {
-        console.out << analyzeHelp;
+        console.out << analyzeUsage << analyzeHelp;
         return exitOk;
     }
 

@@ -25,9 +25,6 @@ const char* const processUsage =
 } // namespace
 
 const char* const processHelp =
-    "Usage: velmora process IN OUT [options]\n"
-    "       velmora process IN... --out-dir DIR [--suffix TEXT | --name PATTERN] [--jobs N] [options]\n"
-    "       velmora process IN... --suffix TEXT | --name PATTERN [--jobs N] [options]\n"
     "\n"
     "Runs a WAV, AIFF or FLAC file (mono or stereo) through Velmora at the file's own sample\n"
     "rate and writes OUT in the same format, channel count and rate. With --out-dir, runs every\n"
@@ -314,7 +311,7 @@ int runProcessCommand (const juce::StringArray& args, Console& console)
         return usageError (console, command, error, processUsage);
     if (options.help)
     {
-        console.out << processHelp;
+        console.out << processUsage << processHelp;
         return exitOk;
     }
 

@@ -22,7 +22,6 @@ const char* const tuneUsage = "Usage: velmora tune IN [options]\n";
 } // namespace
 
 const char* const tuneHelp =
-    "Usage: velmora tune IN [options]\n"
     "\n"
     "Runs a WAV, AIFF or FLAC file through Velmora with the tuner open and prints every tuner\n"
     "reading: the time in the file, frequency, confidence, and what the tuner panel would show.\n"
@@ -93,7 +92,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
         return usageError (console, command, error, tuneUsage);
     if (options.help)
     {
-        console.out << tuneHelp;
+        console.out << tuneUsage << tuneHelp;
         return exitOk;
     }
 
