@@ -74,7 +74,8 @@ void runSession (benchmark::State& state, juce::StringArray args)
 
 void BM_BatchProcess (benchmark::State& state)
 {
-    runSession (state, juce::StringArray::fromTokens ("process --out-dir OUTDIR --set threshold=-45 --set lowHz=58", " ", ""));
+    // Each iteration writes the same outputs again, which the tool replaces only when asked.
+    runSession (state, juce::StringArray::fromTokens ("process --out-dir OUTDIR --overwrite --set threshold=-45 --set lowHz=58", " ", ""));
 }
 BENCHMARK (BM_BatchProcess)->Arg (1)->Arg (2)->UseRealTime()->Unit (benchmark::kMillisecond)->Iterations (3);
 

@@ -18,7 +18,8 @@ packages=(
 if [[ "$profile" == "test" ]]; then
     # locales: the tests run the state and preset code under a comma-decimal locale.
     # fluidsynth, timidity and the two sampled-instrument sets render the tuner's recorded test notes.
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm locales
+    # parallel: the tool's test runs the README's GNU parallel examples.
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm locales parallel
                fluidsynth timidity freepats timgm6mb-soundfont)
 fi
 if [[ "$profile" == "windows" ]]; then

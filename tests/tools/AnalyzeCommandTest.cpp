@@ -1,5 +1,6 @@
 #include "CliTestSupport.h"
 #include "analysis/SyntheticTake.h"
+#include "analysis/TakeAnalyser.h"
 #include "analysis/TuningPlot.h"
 
 #include "processor/VelmoraProcessor.h"
@@ -309,4 +310,37 @@ TEST (AnalyzeCommand, ErrorsLikeTheOtherCommandsAndNothingWritten)
     EXPECT_EQ (r.exitCode, 0);
     EXPECT_NE (r.out.find ("Usage: velmora analyze"), std::string::npos);
 }
+// A stop asked for in the last pass (the take run through the suggested settings) leaves no
+// report: a suggestion from a partial peak would be written into the preset as if it were whole.
+TEST (AnalyzeCommand, AStopInTheLastPassGivesNoReport)
+{
+    const clitest::ScratchFolder scratch;
+    const auto file = scratch.dir.getChildFile ("take.wav");
+    TakeRecipe recipe;
+    recipe.seconds = 6.0;
+    recipe.noiseDbfs = -70.0;
+    recipe.notes = { { 0.5, 2.0, noteHz (40, 0.0), 0.5 }, { 3.0, 2.5, noteHz (45, 0.0), 0.5 } };
+    juce::String error;
+    ASSERT_TRUE (writeSyntheticTake (recipe, file, error)) << error;
+
+    const auto analyse = [&] (bool stopInLastPass)
+    {
+        const auto reader = velmora::cli::openAudioFile (file, error);
+        EXPECT_NE (reader, nullptr) << error;
+        TakeReport report;
+        bool tuningDone = false;
+        int asksSince = 0;
+        const auto total = reader->lengthInSamples;
+        const bool ok = analyseTake (
+            *reader, 440.0, report, error, [&] (juce::int64 done) { tuningDone = done >= total; },
+            // The first ask after the tuning pass is its own last check; the next ones are the last pass's.
+            [&] { return stopInLastPass && tuningDone && ++asksSince > 2; });
+        return std::make_pair (ok, report.suggestions.size());
+    };
+    const auto whole = analyse (false);
+    ASSERT_TRUE (whole.first) << error;
+    ASSERT_GT (whole.second, 0u); // the last pass runs only when there is something to suggest
+    EXPECT_FALSE (analyse (true).first);
+}
 } // namespace
+

@@ -60,8 +60,9 @@ TEST_F (Batch, ProcessWritesEveryGoodFileAndNamesEachFailure)
     EXPECT_LT (r.out.find ("take0.wav"), r.out.find ("take1.wav"));
     EXPECT_LT (r.out.find ("take1.wav"), r.out.find ("take2.wav"));
 
-    // All good: exit 0. The output folder must exist; two inputs of one name would collide.
-    EXPECT_EQ (runCli ({ "process", "--out-dir", outDir.getFullPathName(), inputs[0], inputs[2] }).exitCode, 0);
+    // All good: exit 0, once the outputs that exist may be replaced. The output folder must exist;
+    // two inputs of one name would collide.
+    EXPECT_EQ (runCli ({ "process", "--out-dir", outDir.getFullPathName(), inputs[0], inputs[2], "--overwrite" }).exitCode, 0);
     EXPECT_EQ (runCli ({ "process", "--out-dir", dir.getChildFile ("none").getFullPathName(), inputs[0] }).exitCode, 1);
     EXPECT_EQ (runCli ({ "process", "--out-dir", outDir.getFullPathName(), inputs[0], inputs[0] }).exitCode, 2);
     // An output folder that holds the inputs would overwrite them: each is refused.
@@ -97,9 +98,67 @@ TEST_F (Batch, AnalyzeGivesOneTableOrOneJsonLinePerFile)
         EXPECT_EQ (line["error"].isVoid(), i != 1 && i != 4) << rows[i];
     }
 
-    // One file with --json-lines: one line, for job runners that spread files over machines.
-    r = runCli ({ "analyze", inputs[0], "--json-lines" });
+    // One file with --json: one line too, so that runs over single files (job runners that spread
+    // them over machines) add up to JSON Lines; a failure is a line with its error. --pretty
+    // indents one report for reading.
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        int lines;
+    };
+    const Case cases[] = {
+        { { "analyze", inputs[0], "--json" }, 0, 1 },
+        { { "analyze", inputs[0], "--json-lines" }, 0, 1 },
+        { { "analyze", inputs[1], "--json" }, 1, 1 },
+        { { "analyze", inputs[4], "--json" }, 1, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.args.joinIntoString (" "));
+        r = runCli (c.args);
+        EXPECT_EQ (r.exitCode, c.exitCode) << r.err;
+        ASSERT_EQ (linesOf (r.out).size(), c.lines) << r.out;
+        juce::var line;
+        EXPECT_TRUE (juce::JSON::parse (linesOf (r.out)[0], line).wasOk());
+        EXPECT_EQ (line["error"].isVoid(), c.exitCode == 0) << r.out;
+        EXPECT_EQ (r.err.find ("analysed"), std::string::npos) << r.err;
+    }
+    r = runCli ({ "analyze", inputs[0], "--json", "--pretty" });
     EXPECT_EQ (r.exitCode, 0) << r.err;
-    EXPECT_EQ (linesOf (r.out).size(), 1);
+    EXPECT_GT (linesOf (r.out).size(), 10);
+    EXPECT_EQ (runCli ({ "analyze", inputs[0], inputs[2], "--json", "--pretty" }).exitCode, velmora::cli::exitUsage);
 }
 } // namespace
+
+#if ! defined(_WIN32)
+namespace
+{
+// The README's GNU parallel lines, run as written on this machine (-S : is the local host).
+TEST_F (Batch, TheReadmesParallelExamplesWorkAsWritten)
+{
+    if (std::system ("parallel --version > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNU parallel is not installed";
+    const auto tool = juce::File (VELMORA_CLI_PATH);
+    const auto takes = dir.getChildFile ("takes");
+    ASSERT_TRUE (takes.createDirectory());
+    for (const char* name : { "take0.wav", "take2.wav" })
+        ASSERT_TRUE (dir.getChildFile (name).copyFileTo (takes.getChildFile (name)));
+
+    const auto script = dir.getChildFile ("session.sh");
+    ASSERT_TRUE (script.replaceWithText (
+        "set -e\ncd \"" + dir.getFullPathName() + "\"\nexport PATH=\"" + tool.getParentDirectory().getFullPathName() + ":$PATH\"\n"
+        "mkdir -p prepped\n"
+        "parallel -S : --jobs 1 velmora analyze {} --json ::: takes/*.wav > session.jsonl\n"
+        "parallel -S : --jobs 1 --joblog runs.log velmora process {} --out-dir prepped ::: takes/*.wav > /dev/null 2>&1\n"
+        "parallel -S : --jobs 1 --transferfile {} --return {.}-prep.wav --cleanup velmora process {} --suffix -prep ::: takes/*.wav "
+        "> /dev/null 2>&1\n",
+        false, false, "\n"));
+    ASSERT_EQ (std::system (("bash \"" + script.getFullPathName() + "\"").toRawUTF8()), 0);
+
+    EXPECT_EQ (linesOf (dir.getChildFile ("session.jsonl").loadFileAsString().toStdString()).size(), 2);
+    for (const char* name : { "prepped/take0.wav", "prepped/take2.wav", "takes/take0-prep.wav", "takes/take2-prep.wav" })
+        EXPECT_NE (clitest::readWholeFile (dir.getChildFile (name)), nullptr) << name;
+}
+} // namespace
+#endif

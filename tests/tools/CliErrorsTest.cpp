@@ -116,3 +116,52 @@ TEST (CliErrors, AFailedRunLeavesAnExistingOutputIntact)
     EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 }
 } // namespace
+
+namespace
+{
+// An output stream that takes nothing, as standard output on a full disk.
+struct FullDisk : std::streambuf
+{
+    int overflow (int) override { return traits_type::eof(); }
+    std::streamsize xsputn (const char*, std::streamsize) override { return 0; }
+};
+
+// A report that cannot be written out is a failure, never exit 0 with half of it.
+TEST (CliErrors, AFailedWriteToStandardOutputFails)
+{
+    const clitest::ScratchFolder scratch;
+    const auto take = scratch.dir.getChildFile ("take.wav");
+    clitest::writeFile (take, 1, 48000.0, 16, 4800, [] (int, int i) { return clitest::tone (220.0, 48000.0, i, 0.3f); });
+
+    for (const juce::StringArray& args : { juce::StringArray { "analyze", take.getFullPathName(), "--json" }, juce::StringArray { "params" } })
+    {
+        SCOPED_TRACE (args.joinIntoString (" "));
+        FullDisk full;
+        std::ostream out (&full);
+        std::ostringstream err;
+        velmora::cli::Console console { out, err, false };
+        EXPECT_EQ (velmora::cli::run (args, console), velmora::cli::exitFailure);
+        EXPECT_NE (err.str().find ("cannot write to the standard output"), std::string::npos) << err.str();
+    }
+}
+} // namespace
+
+#include "Progress.h"
+
+namespace
+{
+// The progress line is cleared with spaces: Windows' classic console prints escape codes as text.
+TEST (Progress, ClearsItsLineWithoutEscapeCodes)
+{
+    std::ostringstream shown;
+    {
+        velmora::cli::Progress progress (shown, true, "processing");
+        progress.update (50, 100);
+        progress.clear();
+    }
+    const auto text = shown.str();
+    EXPECT_EQ (text.find ('\x1b'), std::string::npos) << text;
+    const auto bar = text.substr (1, text.find ('\r', 1) - 1);
+    EXPECT_NE (text.find ("\r" + std::string (bar.size(), ' ') + "\r"), std::string::npos) << text;
+}
+} // namespace

@@ -29,7 +29,7 @@ TEST_F (ProcessCommand, KeepsFormatChannelsRateAndDepthAndAppliesSettings)
         clitest::writeFile (in, c.channels, c.rate, c.bits, frames, [&] (int, int i) { return clitest::tone (1000.0, c.rate, i, 0.5f); });
 
         const auto r = runCli ({ "process", in.getFullPathName(), out.getFullPathName(), "--set", "gateOn=off", "--set",
-                                 "output=-6", "--block", "333" });
+                                 "output=-6", "--block", "333", "--overwrite" });
         ASSERT_EQ (r.exitCode, 0) << r.err;
         EXPECT_NE (r.out.find ("output peak"), std::string::npos);
 

@@ -422,3 +422,40 @@ TEST (Suggestions, WithinRangeAcceptedByTheProcessCommandAndExplained)
     }
 }
 } // namespace
+
+#include "analysis/TableCell.h"
+
+namespace
+{
+// A take's name in the session table: one row whatever the name holds, aligned by the columns a
+// terminal shows, and long names kept apart.
+TEST (TableCell, NamesStayOnOneAlignedRowAndDistinguishable)
+{
+    const auto codePoints = [] (const std::string& s) { return juce::String::fromUTF8 (s.c_str()).length(); };
+    struct Case
+    {
+        std::string name;
+        int codePointsInCell; // 28 columns; a wide character takes two
+        const char* shown;
+    };
+    const Case cases[] = {
+        { "take\nname.wav", 28, "take\\nname.wav" },
+        { "\x1b[31mred.wav", 28, "\\x1b[31mred.wav" },
+        { "\xc3\x9c" "bung-Gitarre.wav", 28, "bung-Gitarre.wav" },
+        { "\xe6\x97\xa5\xe6\x9c\xac.wav", 26, ".wav" },
+        { "2024-05-12_Midnight_Train_take01.wav", 28, "take01.wav" },
+        { "2024-05-12_Midnight_Train_take02.wav", 28, "take02.wav" },
+    };
+    std::vector<std::string> cells;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto cell = tableCell (c.name, 28);
+        EXPECT_EQ (cell.find_first_of ("\n\r\x1b"), std::string::npos);
+        EXPECT_EQ (codePoints (cell), c.codePointsInCell) << cell;
+        EXPECT_NE (cell.find (c.shown), std::string::npos) << cell;
+        cells.push_back (cell);
+    }
+    EXPECT_NE (cells[4], cells[5]);
+}
+} // namespace

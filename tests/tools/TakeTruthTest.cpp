@@ -49,7 +49,7 @@ TEST_F (TakeTruth, ANeutralPassIsBitIdenticalInEveryIntegerFormat)
         // Loud noise over the whole range, full scale included.
         clitest::writeFile (in, 2, 48000.0, c.bits, 48000, [&] (int, int i) { return i < 4 ? (i % 2 == 0 ? -1.0f : 0.99999f) : random.nextFloat() * 2.0f - 1.0f; });
 
-        const auto r = runCli ({ "process", in.getFullPathName(), out.getFullPathName(), "--set", "gateOn=off", "--set", "eqOn=off" });
+        const auto r = runCli ({ "process", in.getFullPathName(), out.getFullPathName(), "--set", "gateOn=off", "--set", "eqOn=off", "--overwrite" });
         ASSERT_EQ (r.exitCode, 0) << r.err;
         const auto a = clitest::readWholeFile (in), b = clitest::readWholeFile (out);
         ASSERT_TRUE (a != nullptr && b != nullptr);
@@ -71,12 +71,12 @@ TEST_F (TakeTruth, ClippedIntegerOutputIsCountedAndNamed)
     ASSERT_EQ (r.exitCode, 0) << r.err;
     EXPECT_NE (r.err.find ("beyond full scale (peak +18."), std::string::npos) << r.err; // +24 dB on -6 dBFS, and the EQ
     EXPECT_NE (r.err.find ("--float"), std::string::npos) << r.err;
-    const auto count = juce::String (r.err).fromFirstOccurrenceOf ("warning: ", false, false).getLargeIntValue();
+    const auto count = juce::String (r.err).fromFirstOccurrenceOf ("warning: in.wav: ", false, false).getLargeIntValue();
     EXPECT_GT (count, 40000);
     EXPECT_LT (count, 48000);
 
     // Float output keeps them: no warning.
-    r = runCli ({ "process", in.getFullPathName(), out.getFullPathName(), "--set", "gateOn=off", "--set", "output=24", "--float" });
+    r = runCli ({ "process", in.getFullPathName(), out.getFullPathName(), "--set", "gateOn=off", "--set", "output=24", "--float", "--overwrite" });
     ASSERT_EQ (r.exitCode, 0) << r.err;
     EXPECT_TRUE (r.err.empty()) << r.err;
 }

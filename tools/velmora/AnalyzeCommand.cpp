@@ -22,14 +22,11 @@ namespace
 const char* const command = "analyze";
 const char* const analyzeUsage =
     "Usage: velmora analyze IN [options]\n"
-    "       velmora analyze IN... [--json | --json-lines] [--jobs N] [--reference HZ]\n"
-    "       velmora analyze --make-example OUT.wav\n";
+    "       velmora analyze IN... [--json [--pretty]] [--jobs N] [--reference HZ]\n"
+    "       velmora analyze --make-example OUT.wav [--overwrite]\n";
 } // namespace
 
 const char* const analyzeHelp =
-    "Usage: velmora analyze IN [options]\n"
-    "       velmora analyze IN... [--json | --json-lines] [--jobs N] [--reference HZ]\n"
-    "       velmora analyze --make-example OUT.wav\n"
     "\n"
     "Reports on a DI take (WAV, AIFF or FLAC, mono or stereo) before amp simulation or re-amping:\n"
     "  level     sample peak, inter-sample peak (4x oversampled), clipped passages with their times\n"
@@ -41,18 +38,22 @@ const char* const analyzeHelp =
     "\n"
     "Options:\n"
     "  --png FILE          draw the tuning (cents against time, one mark per note) into a PNG\n"
-    "  --json              print the whole report as JSON instead of text (many files: one line each)\n"
-    "  --json-lines        one line of JSON per file, also for one file (for job runners)\n"
+    "  --json              print the whole report as JSON instead of text: one line per file (JSON\n"
+    "                      Lines), also for one file, a file that failed included (with its error)\n"
+    "  --pretty            with --json and one file: indented over many lines, for reading\n"
+    "  --json-lines        the same as --json\n"
     "  --jobs N            files analysed at once (default: the number of cores)\n"
     "  --save-preset FILE  save the suggested settings (over the defaults) as a .velmora preset\n"
     "  --reference HZ      A4 reference for the tuning, 400 to 480 (default 440)\n"
+    "  --overwrite         replace a plot, preset or example file that exists already (without it\n"
+    "                      such a file is refused and left as it is)\n"
     "  --make-example OUT  write a synthetic 40 s take whose answers are known (a clipped note, 50 Hz\n"
     "                      hum over a -80 dBFS floor, strings detuned by their own amounts, a slow drift)\n"
     "  --help              show this help\n"
     "\n"
     "With many files, prints one table of the takes (or one JSON line per file); a file that fails\n"
     "is named with its reason and the others go on.\n"
-    "Exit status: 0 success, 1 a file failed, 2 a usage error, 130/143 interrupted.\n";
+    "Exit status: 0 success, 1 a file failed, 2 a usage error, 129/130/143 interrupted.\n";
 
 namespace
 {
@@ -69,17 +70,19 @@ struct AnalyzeSettings
     juce::File png, preset;
     double reference = 440.0;
     Output output = Output::text;
+    ExistingFile existing = ExistingFile::keep;
 };
 
 // Whether a file can be written there, checked before an analysis that may take minutes.
-bool checkTarget (const juce::File& target, const juce::File& input, const char* extension, const char* what, juce::String& error)
+bool checkTarget (const juce::File& target, const juce::File& input, const char* extension, const char* what,
+                  ExistingFile existing, juce::String& error)
 {
     if (! target.hasFileExtension (extension))
         error = juce::String ("the ") + what + " must be a " + extension + " file: " + target.getFileName();
     else if (isSameFile (target, input))
         error = juce::String ("IN and the ") + what + " are the same file; choose another";
-    else
-        checkWritableTarget (target, error);
+    else if (checkWritableTarget (target, error) && existing == ExistingFile::keep && target.exists())
+        error = cannotWrite (target, "the file exists (give --overwrite to replace it)");
     return error.isEmpty();
 }
 
@@ -117,9 +120,9 @@ int analyseFile (const AnalyzeSettings& settings, const juce::File& input, Conso
     };
 
     juce::String error, warning;
-    if (settings.png != juce::File() && ! checkTarget (settings.png, input, ".png", "plot", error))
+    if (settings.png != juce::File() && ! checkTarget (settings.png, input, ".png", "plot", settings.existing, error))
         return fail (error);
-    if (settings.preset != juce::File() && ! checkTarget (settings.preset, input, presetFileExtension, "preset", error))
+    if (settings.preset != juce::File() && ! checkTarget (settings.preset, input, presetFileExtension, "preset", settings.existing, error))
         return fail (error);
 
     const auto reader = openAudioFile (input, error, &warning);
@@ -140,8 +143,14 @@ int analyseFile (const AnalyzeSettings& settings, const juce::File& input, Conso
         if (! analysis::analyseTake (*reader, settings.reference, report, error, onProgress, [] { return interruptRequested(); }))
             return interruptRequested() ? interruptExitCode() : fail (error);
     }
+    // A report from a pass that was stopped, or from a file that was cut short while it was read,
+    // is no report: nothing is written from it.
+    if (interruptRequested())
+        return interruptExitCode();
+    if (reader->cutShortWhileRead())
+        return fail (cutShortMessage (input, *reader));
 
-    if (settings.png != juce::File() && ! analysis::writeTuningPlot (report, settings.png, error))
+    if (settings.png != juce::File() && ! analysis::writeTuningPlot (report, settings.png, settings.existing, error))
         return fail (error);
     if (settings.preset != juce::File() && ! savePreset (report, settings.preset, error))
         return fail (error);
@@ -189,28 +198,30 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
     juce::String error;
     if (! parseOptions (args,
                         { { "--png", true }, { "--save-preset", true }, { "--reference", true }, { "--make-example", true },
-                          { "--json" }, { "--json-lines" }, { "--jobs", true } },
+                          { "--json" }, { "--json-lines" }, { "--jobs", true }, { "--overwrite" }, { "--pretty" } },
                         options, error))
         return usageError (console, command, error, analyzeUsage);
     if (options.help)
     {
-        console.out << analyzeHelp;
+        console.out << analyzeUsage << analyzeHelp;
         return exitOk;
     }
 
     const auto cwd = juce::File::getCurrentWorkingDirectory();
     if (options.has ("--make-example"))
     {
-        if (! options.positional.isEmpty() || options.values.size() != 1)
-            return usageError (console, command, "--make-example takes no input file and no other option", analyzeUsage);
+        const auto existing = options.has ("--overwrite") ? ExistingFile::replace : ExistingFile::keep;
+        if (! options.positional.isEmpty() || options.values.size() != (options.has ("--overwrite") ? 2u : 1u))
+            return usageError (console, command, "--make-example takes no input file and no other option but --overwrite", analyzeUsage);
         const auto example = cwd.getChildFile (options.value ("--make-example"));
-        if (! analysis::writeSyntheticTake (analysis::exampleRecipe(), example, error))
+        if (! analysis::writeSyntheticTake (analysis::exampleRecipe(), example, error, existing))
             return fileFailure (console, command, error);
         console.out << "wrote " << example.getFullPathName() << "\n";
         return exitOk;
     }
 
     AnalyzeSettings settings;
+    settings.existing = options.has ("--overwrite") ? ExistingFile::replace : ExistingFile::keep;
     if (options.has ("--reference"))
     {
         const auto reference = parseReference (options.value ("--reference"), error);
@@ -218,16 +229,9 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
             return usageError (console, command, error, analyzeUsage);
         settings.reference = *reference;
     }
-    int jobs = defaultWorkerCount();
-    if (options.has ("--jobs"))
-    {
-        const auto value = options.value ("--jobs");
-        jobs = value.getIntValue();
-        if (value.isEmpty() || ! value.containsOnly ("0123456789") || jobs < 1 || jobs > 256)
-            return usageError (console, command, "--jobs must be a whole number from 1 to 256", analyzeUsage);
-    }
-    if (options.has ("--json") && options.has ("--json-lines"))
-        return usageError (console, command, "choose --json or --json-lines", analyzeUsage);
+    int jobs = 0;
+    if (! workerCountOption (options, jobs, error))
+        return usageError (console, command, error, analyzeUsage);
 
     juce::Array<juce::File> inputs;
     for (const auto& p : options.positional)
@@ -238,10 +242,14 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
     const bool many = inputs.size() > 1;
     if (many && (options.has ("--png") || options.has ("--save-preset")))
         return usageError (console, command, "--png and --save-preset take one input file", analyzeUsage);
-    settings.output = options.has ("--json-lines") || (many && options.has ("--json")) ? Output::jsonLines
-                      : options.has ("--json")                                        ? Output::json
-                      : many                                                          ? Output::table
-                                                                                      : Output::text;
+    if (options.has ("--pretty") && (many || ! options.has ("--json")))
+        return usageError (console, command, "--pretty goes with --json and one input file", analyzeUsage);
+    // JSON is one line per take whatever the count, so that output redirected into a .jsonl file
+    // is JSON Lines; a person reading one report asks for --pretty.
+    settings.output = options.has ("--pretty")                                  ? Output::json
+                      : options.has ("--json") || options.has ("--json-lines") ? Output::jsonLines
+                      : many                                                    ? Output::table
+                                                                                : Output::text;
 
     if (options.has ("--png"))
         settings.png = cwd.getChildFile (options.value ("--png"));
@@ -255,7 +263,7 @@ int runAnalyzeCommand (const juce::StringArray& args, Console& console)
     if (settings.png != juce::File() && isSameFile (settings.png, settings.preset))
         return fileFailure (console, command, "the plot and the preset are the same file");
 
-    if (many || settings.output == Output::jsonLines)
+    if (many)
         return analyseMany (settings, inputs, jobs, console);
     return analyseFile (settings, inputs[0], console, nullptr);
 }

@@ -1,6 +1,7 @@
 #include "AudioFiles.h"
 
 #include "AiffHeader.h"
+#include "FlacFrames.h"
 #include "FileChecks.h"
 #include "WavHeader.h"
 
@@ -111,7 +112,15 @@ juce::AudioFormatManager& audioFormats()
     return manager;
 }
 
-std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, juce::String& error, juce::String* warning)
+juce::String cutShortMessage (const juce::File& file, const TakeReader& reader)
+{
+    const auto time = [&reader] (juce::int64 frames) { return juce::String ((double) frames / reader.sampleRate, 2) + " s"; };
+    return file.getFileName() + " was cut short while it was read (still being written, or truncated): its header gave "
+           + time (reader.promisedFrames()) + ", the file held " + time (reader.lengthInSamples) + "; only the "
+           + juce::String (reader.lengthInSamples) + " frames that were read are used";
+}
+
+std::unique_ptr<TakeReader> openAudioFile (const juce::File& file, juce::String& error, juce::String* warning)
 {
     const auto path = file.getFullPathName();
     if (! file.exists())
@@ -131,8 +140,14 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, 
     }
 
     std::unique_ptr<juce::AudioFormatReader> reader;
+    std::function<std::optional<juce::int64>()> framesInFile;
     if (const auto header = readWavHeader (file); header.isWave)
+    {
         reader = openWav (file, header, error, warning);
+        if (header.blockAlign > 0)
+            framesInFile = [file, start = header.dataStart, align = (juce::int64) header.blockAlign]
+            { return std::optional<juce::int64> (std::max<juce::int64> (0, file.getSize() - start) / align); };
+    }
     else
     {
         reader.reset (audioFormats().createReaderFor (file));
@@ -150,6 +165,24 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, 
                            + "; reading the " + juce::String (*frames) + " frames that are there";
             reader->lengthInSamples = *frames;
         }
+        if (reader != nullptr && reader->getFormatName() == juce::AiffAudioFormat().getFormatName())
+            framesInFile = [file] { return aiffFramesInFile (file); };
+
+       #if JUCE_USE_FLAC
+        // A FLAC cut short keeps the total of its STREAMINFO: read the frames that decode.
+        if (reader != nullptr && reader->getFormatName() == juce::FlacAudioFormat().getFormatName())
+        {
+            if (const auto frames = flacFramesInFile (file); frames && *frames < reader->lengthInSamples)
+            {
+                if (warning != nullptr)
+                    *warning = "the header of " + file.getFileName() + " and the file disagree: it gives "
+                               + juce::String (reader->lengthInSamples) + " frames, the file holds " + juce::String (*frames)
+                               + "; reading the " + juce::String (*frames) + " frames that are there";
+                reader->lengthInSamples = *frames;
+            }
+            framesInFile = [file] { return flacFramesInFile (file); };
+        }
+       #endif
     }
     if (reader == nullptr || error.isNotEmpty())
         return nullptr;
@@ -159,7 +192,7 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file, 
         error = file.getFileName() + " has an unsupported sample rate or length";
         return nullptr;
     }
-    return reader;
+    return std::make_unique<TakeReader> (std::move (reader), std::move (framesInFile));
 }
 
 AudioFileReplacement::AudioFileReplacement() = default;
@@ -169,14 +202,16 @@ AudioFileReplacement::~AudioFileReplacement()
     writer.reset(); // closes the temporary file before it is deleted
 }
 
-bool AudioFileReplacement::open (const juce::File& targetFile, const juce::AudioFormatReader& source, int bitsPerSample, juce::String& error)
+bool AudioFileReplacement::open (const juce::File& targetFile, const juce::AudioFormatReader& source, int bitsPerSample,
+                                 ExistingFile existing, juce::String& error)
 {
     return open (targetFile, source.getFormatName(), source.sampleRate, (int) source.numChannels, source.metadataValues,
-                 bitsPerSample, error);
+                 bitsPerSample, error, existing);
 }
 
 bool AudioFileReplacement::open (const juce::File& targetFile, const juce::String& formatName, double sampleRate, int channels,
-                                 const juce::StringPairArray& metadata, int bitsPerSample, juce::String& error)
+                                 const juce::StringPairArray& metadata, int bitsPerSample, juce::String& error,
+                                 ExistingFile existing)
 {
     target = targetFile;
     format = audioFormats().findFormatForFileExtension (target.getFileExtension());
@@ -191,7 +226,7 @@ bool AudioFileReplacement::open (const juce::File& targetFile, const juce::Strin
         return false;
     }
 
-    if (file.open (target, error) == nullptr)
+    if (file.open (target, existing, error) == nullptr)
         return false;
 
     numChannels = channels;
@@ -244,7 +279,7 @@ bool AudioFileReplacement::write (const juce::AudioBuffer<float>& block, juce::S
                                                   : writeIntegers (block));
     if (! ok)
     {
-        error = "cannot write " + target.getFullPathName() + ": writing failed";
+        error = cannotWrite (target, file.writeFailure().isNotEmpty() ? file.writeFailure() : juce::String ("writing failed"));
         return false;
     }
     framesWritten += block.getNumSamples();
@@ -255,15 +290,20 @@ bool AudioFileReplacement::commit (juce::String& error)
 {
     if (writer == nullptr)
     {
-        error = "cannot write " + target.getFullPathName() + ": writing failed";
+        error = cannotWrite (target, "writing failed");
         return false;
     }
-    writer.reset(); // completes the header
+    writer.reset(); // completes the header and syncs the file
+    if (const auto cause = file.writeFailure(); cause.isNotEmpty())
+    {
+        error = cannotWrite (target, cause);
+        return false;
+    }
 
     // Only a file that reads back complete may replace the target.
     if (! readsBackComplete (*format, file.temporaryFile(), numChannels, framesWritten))
     {
-        error = "cannot write " + target.getFullPathName() + ": the written file is incomplete (disk full?)";
+        error = cannotWrite (target, "the written file does not read back complete");
         return false;
     }
     return file.commit (error);

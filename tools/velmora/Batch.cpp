@@ -14,6 +14,21 @@ namespace velmora::cli
 {
 int defaultWorkerCount() { return std::max (1, (int) std::thread::hardware_concurrency()); }
 
+bool workerCountOption (const ParsedOptions& options, int& workers, juce::String& error)
+{
+    workers = defaultWorkerCount();
+    if (! options.has ("--jobs"))
+        return true;
+    const auto value = options.value ("--jobs");
+    workers = value.getIntValue();
+    if (value.isEmpty() || ! value.containsOnly ("0123456789") || workers < 1 || workers > 256)
+    {
+        error = "--jobs must be a whole number from 1 to 256";
+        return false;
+    }
+    return true;
+}
+
 int runBatch (int count, int workers, const FileJob& job, const ResultHandler& onResult, Console& console, const char* label)
 {
     struct Slot

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Cli.h"
+#include "Options.h"
 
 #include <atomic>
 #include <functional>
@@ -27,6 +28,10 @@ using ResultHandler = std::function<void (int index, const JobResult& result)>;
 
 // The number of workers when none is asked for: the machine's cores.
 int defaultWorkerCount();
+
+// The workers a command was given with --jobs N (1 to 256), or the default. On a bad value returns
+// false with error set to the usage message.
+bool workerCountOption (const ParsedOptions& options, int& workers, juce::String& error);
 
 // Runs job for indices 0 .. count-1 on `workers` threads. Returns how many jobs failed; stops
 // starting new jobs once an interruption is asked for.

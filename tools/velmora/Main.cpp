@@ -15,7 +15,9 @@ int runTool (const juce::StringArray& args)
     velmora::cli::installInterruptHandlers();
 
     velmora::cli::Console console { std::cout, std::cerr, velmora::cli::stderrIsTerminal() };
-    return velmora::cli::run (args, console);
+    const int code = velmora::cli::run (args, console);
+    velmora::cli::markCleanedUp();
+    return code;
 }
 } // namespace
 

@@ -10,16 +10,23 @@ bool processFileInBlocks (OfflinePlugin& processor, juce::AudioFormatReader& rea
                           const InputCallback& beforeBlock, const BlockCallback& afterBlock)
 {
     const auto channels = (int) reader.numChannels;
-    const auto total = reader.lengthInSamples;
     juce::AudioBuffer<float> block (channels, blockSize);
 
-    for (juce::int64 start = 0; start < total; start += blockSize)
+    // The length is asked afresh after every read: a file found shorter while it is read ends
+    // the loop at its last frame (see TakeReader).
+    for (juce::int64 start = 0; start < reader.lengthInSamples; start += blockSize)
     {
-        const auto n = (int) std::min<juce::int64> (blockSize, total - start);
+        auto n = (int) std::min<juce::int64> (blockSize, reader.lengthInSamples - start);
+        {
+            juce::AudioBuffer<float> whole (block.getArrayOfWritePointers(), channels, n);
+            if (! reader.read (&whole, 0, n, start, true, true))
+                return false;
+        }
+        n = (int) std::min<juce::int64> (n, reader.lengthInSamples - start);
+        if (n <= 0)
+            break;
         // A view of exactly n frames, like a host's shorter last block.
         juce::AudioBuffer<float> view (block.getArrayOfWritePointers(), channels, n);
-        if (! reader.read (&view, 0, n, start, true, true))
-            return false;
 
         const auto done = start + n;
         if (beforeBlock && ! beforeBlock (view, done))

@@ -20,8 +20,10 @@ Progress::~Progress() { clear(); }
 
 void Progress::clear()
 {
+    // Spaces over the line rather than the erase-line escape code, which Windows' classic
+    // console prints as text.
     if (enabled && lastPercent >= 0)
-        stream << "\r\033[K" << std::flush;
+        stream << '\r' << std::string ((size_t) lastLength, ' ') << '\r' << std::flush;
     lastPercent = -1;
 }
 
@@ -37,8 +39,10 @@ void Progress::update (std::int64_t done, std::int64_t total)
 
     constexpr int width = 30;
     const int filled = percent * width / 100;
-    stream << '\r' << label << " [" << std::string ((size_t) filled, '#') << std::string ((size_t) (width - filled), ' ')
-           << "] " << percent << "%" << std::flush;
+    const auto line = std::string (label) + " [" + std::string ((size_t) filled, '#') + std::string ((size_t) (width - filled), ' ')
+                      + "] " + std::to_string (percent) + "%";
+    lastLength = (int) line.size();
+    stream << '\r' << line << std::flush;
 }
 
 bool stderrIsTerminal() { return VELMORA_ISATTY (VELMORA_STDERR_FD) != 0; }

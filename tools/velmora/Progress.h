@@ -22,6 +22,7 @@ private:
     bool enabled;
     const char* label;
     int lastPercent = -1;
+    int lastLength = 0;
 };
 
 // True when stderr is an interactive terminal.

@@ -22,7 +22,6 @@ const char* const tuneUsage = "Usage: velmora tune IN [options]\n";
 } // namespace
 
 const char* const tuneHelp =
-    "Usage: velmora tune IN [options]\n"
     "\n"
     "Runs a WAV, AIFF or FLAC file through Velmora with the tuner open and prints every tuner\n"
     "reading: the time in the file, frequency, confidence, and what the tuner panel would show.\n"
@@ -33,7 +32,7 @@ const char* const tuneHelp =
     "  --csv            print CSV instead of a table (numbers without units; no note: empty)\n"
     "  --help           show this help\n"
     "\n"
-    "Exit status: 0 success, 1 a file failed, 2 a usage error, 130/143 interrupted.\n";
+    "Exit status: 0 success, 1 a file failed, 2 a usage error, 129/130/143 interrupted.\n";
 
 namespace
 {
@@ -93,7 +92,7 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
         return usageError (console, command, error, tuneUsage);
     if (options.help)
     {
-        console.out << tuneHelp;
+        console.out << tuneUsage << tuneHelp;
         return exitOk;
     }
 
@@ -154,6 +153,6 @@ int runTuneCommand (const juce::StringArray& args, Console& console)
 
     if (readings == 0 && ! csv)
         console.out << "(no readings: the tuner needs about 0.35 s of audio for its first one)\n";
-    return exitOk;
+    return reader->cutShortWhileRead() ? fail (cutShortMessage (input, *reader)) : exitOk;
 }
 } // namespace velmora::cli

@@ -62,6 +62,51 @@ private:
     std::unique_ptr<juce::FileInputStream> file;
     juce::int64 dataStart, dataLength, position = 0;
 };
+
+// Where the audio of a data chunk whose size was never filled in ends: at the first chunk header
+// after it from which a chain of chunk headers runs exactly to the end of the file (a LIST or an
+// id3 chunk that the recorder wrote after the audio), or at the end of the file. Only the file's
+// last megabyte is searched: such chunks are small.
+juce::int64 endOfUnsizedAudio (juce::FileInputStream& in, juce::int64 dataStart, juce::int64 fileSize, int blockAlign)
+{
+    constexpr juce::int64 window = 1 << 20;
+    const auto from = std::max (dataStart, fileSize - window);
+    juce::MemoryBlock tail;
+    if (blockAlign <= 0 || ! in.setPosition (from) || in.readIntoMemoryBlock (tail, (juce::pointer_sized_int) (fileSize - from)) != (size_t) (fileSize - from))
+        return fileSize;
+    const auto* bytes = static_cast<const juce::uint8*> (tail.getData());
+    const auto at = [&] (juce::int64 position) { return bytes[position - from]; };
+    const auto isChunkId = [&] (juce::int64 position)
+    {
+        for (int i = 0; i < 4; ++i)
+            if (at (position + i) < 0x20 || at (position + i) > 0x7E)
+                return false;
+        return juce::CharacterFunctions::isLetterOrDigit ((juce::juce_wchar) at (position));
+    };
+    const auto chainReachesEnd = [&] (juce::int64 position)
+    {
+        while (position + 8 <= fileSize && isChunkId (position))
+        {
+            const auto size = (juce::int64) (at (position + 4) | (at (position + 5) << 8) | (at (position + 6) << 16)
+                                             | ((juce::uint32) at (position + 7) << 24));
+            position += 8 + size;
+            if (position == fileSize)
+                return true;
+            position += size & 1;
+            if (position == fileSize)
+                return true;
+        }
+        return false;
+    };
+
+    // Chunks start on whole frames of audio, or one pad byte after an odd length.
+    auto frames = (from - dataStart + blockAlign - 1) / blockAlign;
+    for (auto end = dataStart + frames * blockAlign; end + 8 <= fileSize; end = dataStart + ++frames * blockAlign)
+        for (const auto position : { end, end + ((end - dataStart) & 1) })
+            if (position >= from && position + 8 <= fileSize && chainReachesEnd (position))
+                return end;
+    return fileSize;
+}
 } // namespace
 
 juce::int64 WavHeader::audioBytes() const noexcept
@@ -118,6 +163,10 @@ WavHeader readWavHeader (const juce::File& file)
         }
         position = body + size + (size & 1);
     }
+
+    // A size never filled in: the audio ends where the chunks after it begin.
+    if (header.hasData && header.hasFormat && (header.declaredBytes == 0 || header.declaredBytes == unfinishedSize))
+        header.bytesInFile = endOfUnsizedAudio (in, header.dataStart, fileSize, header.blockAlign) - header.dataStart;
     return header;
 }
 
@@ -128,22 +177,35 @@ std::unique_ptr<juce::AudioFormatReader> createRebuiltWavReader (const juce::Fil
         return nullptr;
 
     // Whole frames only: a last frame cut short is not audio.
-    auto bytes = std::min<juce::int64> (header.audioBytes(), 0xFFFFFFF0); // what a WAV header can state
+    auto bytes = header.audioBytes();
     if (header.blockAlign > 0)
         bytes -= bytes % header.blockAlign;
 
+    // Beyond what a RIFF header can state (an unfinished recording past 4 GiB), an RF64 header
+    // gives the size in 64 bits.
+    const bool large = bytes > 0xFFFFFFF0;
     juce::MemoryOutputStream head;
     const auto formatSize = (int) header.formatChunk.getSize();
-    head.write ("RIFF", 4);
-    head.writeInt ((int) (juce::uint32) std::min<juce::int64> (0xFFFFFFF0, 4 + 8 + formatSize + (formatSize & 1) + 8 + bytes));
+    const auto riffBytes = 4 + (large ? 8 + 28 : 0) + 8 + formatSize + (formatSize & 1) + 8 + bytes;
+    head.write (large ? "RF64" : "RIFF", 4);
+    head.writeInt (large ? -1 : (int) (juce::uint32) riffBytes);
     head.write ("WAVE", 4);
+    if (large)
+    {
+        head.write ("ds64", 4);
+        head.writeInt (28);
+        head.writeInt64 (riffBytes);
+        head.writeInt64 (bytes);
+        head.writeInt64 (header.blockAlign > 0 ? bytes / header.blockAlign : 0);
+        head.writeInt (0); // no table
+    }
     head.write ("fmt ", 4);
     head.writeInt (formatSize);
     head.write (header.formatChunk.getData(), header.formatChunk.getSize());
     if ((formatSize & 1) != 0)
         head.writeByte (0);
     head.write ("data", 4);
-    head.writeInt ((int) (juce::uint32) bytes);
+    head.writeInt (large ? -1 : (int) (juce::uint32) bytes);
 
     auto stream = std::make_unique<SplicedStream> (head.getMemoryBlock(), std::move (source), header.dataStart, bytes);
     std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (stream.release(), true));

@@ -1,4 +1,5 @@
 #include "ReportWriters.h"
+#include "TableCell.h"
 
 #include "TakeAnalyser.h"
 
@@ -204,11 +205,8 @@ std::string formatTableRow (const TakeReport& r)
 {
     const auto optional = [] (const std::optional<double>& v, int decimals, bool sign)
     { return v ? fixed (*v, decimals, sign) : std::string ("-"); };
-    std::string name = r.fileName;
-    if (name.size() > 27)
-        name = name.substr (0, 24) + "...";
     std::ostringstream s;
-    s << std::left << std::setw (28) << name << std::setw (10) << clockText (r.durationSeconds()) << std::setw (8)
+    s << std::left << tableCell (r.fileName, 28) << std::setw (10) << clockText (r.durationSeconds()) << std::setw (8)
       << (r.level.samplePeak > 0.0 ? fixed (20.0 * std::log10 (r.level.samplePeak), 1) : std::string ("-inf")) << std::setw (9)
       << r.level.clippedSamples << std::setw (8) << optional (r.noise.floorDbfs, 1, false) << std::setw (14)
       << (r.noise.hum ? fixed (r.noise.hum->fundamentalHz, 1) + " Hz " + fixed (r.noise.hum->levelDbfs, 0) : std::string ("-"))

@@ -113,10 +113,10 @@ void TakeRenderer::render (float* const* channels, int numChannels, int numSampl
     }
 }
 
-bool writeSyntheticTake (const TakeRecipe& recipe, const juce::File& target, juce::String& error)
+bool writeSyntheticTake (const TakeRecipe& recipe, const juce::File& target, juce::String& error, cli::ExistingFile existing)
 {
     cli::AudioFileReplacement out;
-    if (! out.open (target, juce::WavAudioFormat().getFormatName(), recipe.sampleRate, recipe.channels, {}, 24, error))
+    if (! out.open (target, juce::WavAudioFormat().getFormatName(), recipe.sampleRate, recipe.channels, {}, 24, error, existing))
         return false;
 
     TakeRenderer renderer (recipe);

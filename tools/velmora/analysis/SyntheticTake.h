@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileReplacement.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -59,5 +61,7 @@ private:
 };
 
 // Writes the recipe as a 24-bit WAV, block by block, through a temporary file beside the target.
-bool writeSyntheticTake (const TakeRecipe& recipe, const juce::File& target, juce::String& error);
+// An existing file is replaced unless existing says keep.
+bool writeSyntheticTake (const TakeRecipe& recipe, const juce::File& target, juce::String& error,
+                         cli::ExistingFile existing = cli::ExistingFile::replace);
 } // namespace velmora::analysis

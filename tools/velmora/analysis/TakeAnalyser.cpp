@@ -12,6 +12,7 @@
 #include "OfflinePlugin.h"
 
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace velmora::analysis
@@ -93,8 +94,9 @@ void chooseChannels (const ChannelSurvey& survey, ChannelReport& use)
     use.tunedChannel = use.analysed.empty() ? 0 : use.analysed.front();
 }
 
-// The largest output sample of the take run through the suggested settings.
-double peakWithSuggestions (juce::AudioFormatReader& reader, const TakeReport& report, const std::function<bool()>& stop)
+// The largest output sample of the take run through the suggested settings, or nothing when the
+// pass was stopped or the file could not be read to its end: a partial peak suggests nothing.
+std::optional<double> peakWithSuggestions (juce::AudioFormatReader& reader, const TakeReport& report, const std::function<bool()>& stop)
 {
     cli::OfflinePlugin processor;
     juce::String ignored;
@@ -104,15 +106,17 @@ double peakWithSuggestions (juce::AudioFormatReader& reader, const TakeReport& r
 
     constexpr int blockSize = 512;
     if (! processor.prepareForFile ((int) reader.numChannels, reader.sampleRate))
-        return 0.0;
+        return std::nullopt;
     double peak = 0.0;
-    cli::processFileInBlocks (processor, reader, blockSize, [&stop] (juce::AudioBuffer<float>&, juce::int64) { return ! (stop && stop()); },
+    const bool ran = cli::processFileInBlocks (processor, reader, blockSize, [&stop] (juce::AudioBuffer<float>&, juce::int64) { return ! (stop && stop()); },
                               [&peak] (const juce::AudioBuffer<float>& block, juce::int64)
                               {
                                   peak = std::max (peak, (double) block.getMagnitude (0, block.getNumSamples()));
                                   return true;
                               });
     processor.release();
+    if (! ran || (stop && stop()))
+        return std::nullopt;
     return peak;
 }
 } // namespace
@@ -232,7 +236,12 @@ bool analyseTake (juce::AudioFormatReader& reader, double referenceHz, TakeRepor
 
     suggestSettings (report);
     if (! report.suggestions.empty())
-        suggestOutputLevel (report, peakWithSuggestions (reader, report, stop));
+    {
+        const auto peak = peakWithSuggestions (reader, report, stop);
+        if (! peak)
+            return cannotRead();
+        suggestOutputLevel (report, *peak);
+    }
     return true;
 }
 } // namespace velmora::analysis

@@ -242,18 +242,18 @@ juce::Image drawTuningPlot (const TakeReport& report, int width, int height)
     return image;
 }
 
-bool writeTuningPlot (const TakeReport& report, const juce::File& target, juce::String& error)
+bool writeTuningPlot (const TakeReport& report, const juce::File& target, cli::ExistingFile existing, juce::String& error)
 {
     const auto image = drawTuningPlot (report);
 
     cli::FileReplacement file;
-    auto* out = file.open (target, error);
+    auto* out = file.open (target, existing, error);
     if (out == nullptr)
         return false;
     juce::PNGImageFormat png;
     if (! png.writeImageToStream (image, *out))
     {
-        error = "cannot write " + target.getFullPathName() + ": writing failed";
+        error = cli::cannotWrite (target, file.writeFailure().isNotEmpty() ? file.writeFailure() : juce::String ("writing failed"));
         return false;
     }
     return file.commit (error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileReplacement.h"
+
 #include "TakeReport.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -35,6 +37,7 @@ std::vector<LegendEntry> legendEntries (const TuningReport& tuning);
 std::vector<std::pair<double, std::string>> timeTicks (double durationSeconds, int wanted = 10);
 
 // Writes the plot as a PNG through a temporary file beside the target, which only a complete file
-// replaces. Returns false with error set when the file cannot be written.
-bool writeTuningPlot (const TakeReport& report, const juce::File& target, juce::String& error);
+// replaces (an existing one only when existing says so). Returns false with error set when the
+// file cannot be written.
+bool writeTuningPlot (const TakeReport& report, const juce::File& target, cli::ExistingFile existing, juce::String& error);
 } // namespace velmora::analysis
