@@ -41,6 +41,7 @@ EditorAccessibility::EditorAccessibility (VelmoraEditor& e, VelmoraProcessor& p)
       outputPeak ("Output peak", [&e] { return peakText (e.getOutputSection().meter.getShownDb()); }),
       tunerReading ("Tuner reading", [&e] { return speech::readingText (e.getTunerPanel().getDisplay()); }),
       focusRing (e),
+      focusKeeper (e),
       editor (e),
       processor (p)
 {

@@ -139,7 +139,7 @@ void VelmoraEditor::focusOfChildComponentChanged (FocusChangeType cause) { acces
 
 std::unique_ptr<juce::ComponentTraverser> VelmoraEditor::createKeyboardFocusTraverser()
 {
-    return std::make_unique<ControlTraverser>();
+    return std::make_unique<ControlTraverser> (*this);
 }
 
 void VelmoraEditor::paint (juce::Graphics& g)
