@@ -10,21 +10,24 @@ bool isValueBox (const juce::Component* c)
 }
 } // namespace
 
-juce::Component* ControlTraverser::getNextComponent (juce::Component* current)
+juce::Component* ControlTraverser::step (juce::Component* current, bool forwards)
 {
-    auto* next = juce::KeyboardFocusTraverser::getNextComponent (current);
-    while (isValueBox (next))
-        next = juce::KeyboardFocusTraverser::getNextComponent (next);
-    return next;
+    const auto all = getAllComponents (&window);
+    if (all.empty())
+        return nullptr;
+
+    const auto at = std::find (all.begin(), all.end(), current);
+    if (at == all.end())
+        return forwards ? all.front() : all.back();
+
+    if (forwards)
+        return std::next (at) == all.end() ? all.front() : *std::next (at);
+    return at == all.begin() ? all.back() : *std::prev (at);
 }
 
-juce::Component* ControlTraverser::getPreviousComponent (juce::Component* current)
-{
-    auto* previous = juce::KeyboardFocusTraverser::getPreviousComponent (current);
-    while (isValueBox (previous))
-        previous = juce::KeyboardFocusTraverser::getPreviousComponent (previous);
-    return previous;
-}
+juce::Component* ControlTraverser::getNextComponent (juce::Component* current) { return step (current, true); }
+
+juce::Component* ControlTraverser::getPreviousComponent (juce::Component* current) { return step (current, false); }
 
 juce::Component* ControlTraverser::getDefaultComponent (juce::Component* parent)
 {

@@ -1,5 +1,6 @@
 #include "EditorAccessibility.h"
 
+#include "MeterBallistics.h"
 #include "VelmoraEditor.h"
 #include "processor/VelmoraProcessor.h"
 
@@ -9,8 +10,8 @@ namespace
 {
 juce::String peakText (float levelDb)
 {
-    // The meter's floor means nothing came through.
-    return levelDb <= -100.0f ? juce::String ("no signal") : juce::String (levelDb, 1) + " dB";
+    // The meter's floor means nothing came through; the readout under the meter says the same.
+    return levelDb <= meter::silenceDb ? juce::String (meter::noSignalText) : juce::String (levelDb, 1) + " dB";
 }
 
 // Orders the components for Tab and for a screen reader's navigation, as listed.
@@ -41,6 +42,7 @@ EditorAccessibility::EditorAccessibility (VelmoraEditor& e, VelmoraProcessor& p)
       outputPeak ("Output peak", [&e] { return peakText (e.getOutputSection().meter.getShownDb()); }),
       tunerReading ("Tuner reading", [&e] { return speech::readingText (e.getTunerPanel().getDisplay()); }),
       focusRing (e),
+      focusKeeper (e),
       editor (e),
       processor (p)
 {
@@ -194,6 +196,11 @@ bool EditorAccessibility::keyPressed (const juce::KeyPress& key)
         }
         return false;
     }
+
+    // Ctrl+Z (Cmd+Z on a Mac) takes back a Reset made by mistake. Other edits are left to the
+    // host's own undo, which records them as the host's automation gestures.
+    if (key == juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0))
+        return editor.getPresetBar().undoReset();
 
     // Return presses a button by itself; Space comes here unused.
     if (key == juce::KeyPress::spaceKey && ! key.getModifiers().isAnyModifierKeyDown())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FocusKeeper.h"
 #include "FocusRing.h"
 #include "ScreenReader.h"
 #include "SpokenReadout.h"
@@ -36,6 +37,7 @@ public:
 
     SpokenReadout inputPeak, gainReduction, outputPeak, tunerReading;
     FocusRing focusRing;
+    FocusKeeper focusKeeper;
 
 private:
     void describeControls();

@@ -4,9 +4,11 @@
 
 namespace
 {
-constexpr int margin = 4;           // pixels between a control's bounds and the ring's middle
+// The ring lies inside the control's own bounds, clear of the neighbouring captions and readouts,
+// and a gap inside a selected button's outline, so that both show at once.
+constexpr float inset = 3.5f; // pixels between a control's edge and the ring's middle
 constexpr float thickness = 2.0f;
-constexpr float cornerSize = 6.0f;
+constexpr float cornerSize = 5.0f;
 } // namespace
 
 FocusRing::FocusRing (juce::Component& w) : window (w)
@@ -56,8 +58,7 @@ void FocusRing::follow()
         return;
     }
 
-    const auto area = window.getLocalArea (focused->getParentComponent(), focused->getBounds());
-    setBounds (area.expanded (margin + 2).getIntersection (window.getLocalBounds()));
+    setBounds (window.getLocalArea (focused->getParentComponent(), focused->getBounds()).getIntersection (window.getLocalBounds()));
     toFront (false);
     setVisible (true);
     repaint();
@@ -68,7 +69,7 @@ void FocusRing::paint (juce::Graphics& g)
     if (target == nullptr)
         return;
 
-    const auto area = window.getLocalArea (target->getParentComponent(), target->getBounds()).toFloat().expanded ((float) margin);
-    g.setColour (velmora::palette::accent);
+    const auto area = window.getLocalArea (target->getParentComponent(), target->getBounds()).toFloat().reduced (inset);
+    g.setColour (velmora::palette::focus);
     g.drawRoundedRectangle (getLocalArea (&window, area), cornerSize, thickness);
 }

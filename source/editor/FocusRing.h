@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The ring in the accent colour around the control that has the keyboard focus, shown only while
+// The ring inside the edge of the control that has the keyboard focus, shown only while
 // the user works the window with the keyboard: the Tab key shows it, a mouse click anywhere in the
 // window hides it (a focus that a click gave shows none), and it follows the focus until then.
 // A text field draws its own focus outline and gets no ring. Hidden, it draws nothing, so the

@@ -72,8 +72,59 @@ double KnobSlider::valueAfterKey (const juce::KeyPress& key)
     return juce::jlimit (getMinimum(), getMaximum(), next);
 }
 
+juce::Label* KnobSlider::findValueBox() const
+{
+    // The look creates the box anew with each change of look or text box style.
+    for (auto* child : getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            return box;
+    return nullptr;
+}
+
+bool KnobSlider::openValueBox (juce::juce_wchar firstCharacter)
+{
+    auto* box = findValueBox();
+    if (box == nullptr || ! isTextBoxEditable() || ! isEnabled())
+        return false;
+
+    // The box leaves the focus on itself when its editor goes; the keys belong to the knob. The
+    // editor goes while it still handles its last key, so the focus moves after that.
+    box->onEditorHide = [safe = juce::Component::SafePointer<KnobSlider> (this)]
+    {
+        juce::MessageManager::callAsync (
+            [safe]
+            {
+                auto* focused = juce::Component::getCurrentlyFocusedComponent();
+                if (safe != nullptr && safe->isShowing() && (focused == nullptr || safe->isParentOf (focused)))
+                    safe->grabKeyboardFocus();
+            });
+    };
+
+    showTextBox();
+    auto* field = box->getCurrentTextEditor();
+    if (field == nullptr)
+        return false;
+
+    if (firstCharacter != 0)
+    {
+        field->setText (juce::String::charToString (firstCharacter), false);
+        field->moveCaretToEnd();
+    }
+    return true;
+}
+
 bool KnobSlider::keyPressed (const juce::KeyPress& key)
 {
+    const auto modifiers = key.getModifiers();
+    if (! modifiers.isCommandDown() && ! modifiers.isCtrlDown() && ! modifiers.isAltDown())
+    {
+        const auto character = key.getTextCharacter();
+        if (key.getKeyCode() == juce::KeyPress::returnKey && ! modifiers.isShiftDown())
+            return openValueBox();
+        if (juce::String ("0123456789-+.").containsChar (character) && character != 0)
+            return openValueBox (character);
+    }
+
     const int code = key.getKeyCode();
     const bool isSliderKey = ! key.getModifiers().isAnyModifierKeyDown()
                              && (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey

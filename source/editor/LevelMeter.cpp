@@ -7,7 +7,12 @@
 
 namespace
 {
-juce::String readoutText (float levelDb) { return juce::String (levelDb, 1) + " dBFS"; }
+// The floor means nothing came through: the readout says so in words, as a screen reader does.
+juce::String readoutText (float levelDb)
+{
+    return levelDb <= velmora::meter::silenceDb ? juce::String (velmora::meter::noSignalText)
+                                                : juce::String (levelDb, 1) + " dBFS";
+}
 
 int litSegments (float levelDb)
 {
@@ -33,6 +38,8 @@ juce::Rectangle<int> LevelMeter::getWindowBounds() const noexcept
     // The scale's top number reaches a pixel above the meter.
     return meterArea.withTop (meterArea.getY() - 1).getUnion (readoutBox);
 }
+
+juce::String LevelMeter::getReadoutText() const { return readoutText (shownDb); }
 
 void LevelMeter::refresh (float peak) { show (velmora::meter::nextShownDb (shownDb, peak)); }
 

@@ -20,6 +20,7 @@ public:
     // Shows a level (dBFS) as it is, without the ballistics.
     void show (float levelDb);
     float getShownDb() const noexcept { return shownDb; }
+    juce::String getReadoutText() const;
 
 private:
     void paintLive (juce::Graphics& g) override;

@@ -9,6 +9,7 @@ namespace velmora::meter
 constexpr float fallPerTickDb = 1.6f;    // about 48 dB per second at 30 Hz
 constexpr float silenceThreshold = 1e-5f; // peaks at or below it count as silence
 constexpr float silenceDb = -100.0f;      // shown for silence, and the floor of the display
+constexpr const char* noSignalText = "no signal"; // what the readout shows and says at the floor
 
 inline float peakToDb (float peak) noexcept
 {

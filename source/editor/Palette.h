@@ -13,6 +13,11 @@ inline const juce::Colour background { 0xFF060C0F };
 inline const juce::Colour panel { 0xFF10191D };
 inline const juce::Colour accent { 0xFF00F7CE };
 
+// The keyboard focus ring: a hue of its own, so that focused never reads as selected (the accent),
+// and a middle lightness that stands out at better than 3:1 from both the accent and the
+// window's dark background.
+inline const juce::Colour focus { 0xFFB838B0 };
+
 // Text, pointers and marks of a control whose section is bypassed.
 inline const juce::Colour unpoweredText { 0xFF879097 };
 

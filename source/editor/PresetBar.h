@@ -37,6 +37,10 @@ public:
     // Saves the current settings into the file, then shows it (or reports the failure).
     void writePresetAndRefresh (const juce::File& file);
 
+    // Brings back the settings (and the preset name) that the last Reset cleared, as long as
+    // nothing has changed since; once only. False when there is nothing to bring back.
+    bool undoReset();
+
     const juce::File& getFolder() const noexcept { return presetFolder; }
     bool isShowingChangedPreset() const noexcept { return shownPresetDirty; }
 
@@ -68,6 +72,7 @@ private:
     PresetPanel& panel;
     const juce::File presetFolder;
 
+    juce::ValueTree settingsBeforeReset;
     juce::Array<juce::File> presetFiles; // as listed in the box
     juce::String shownPresetName;
     bool shownPresetDirty = false;

@@ -7,6 +7,8 @@
 #include "core/presets/PresetLibrary.h"
 #include "processor/PresetManager.h"
 
+#include <utility>
+
 namespace
 {
 using Reasons = velmora::PresetManager::Reasons;
@@ -149,8 +151,22 @@ void PresetBar::deletePreset (const juce::File& file)
         refreshList (false);
 }
 
+// Reset asks nothing, so a click by mistake must be easy to take back: the settings before it are
+// kept until the next Reset, and Ctrl+Z brings them back while the defaults are still untouched.
 void PresetBar::reset()
 {
+    settingsBeforeReset = presets.copyStateForWriting();
     presets.resetToDefaults();
     refreshList (false);
+}
+
+bool PresetBar::undoReset()
+{
+    const auto before = std::exchange (settingsBeforeReset, juce::ValueTree());
+    const bool untouchedSinceReset = presets.getPresetName().isEmpty() && ! presets.isPresetDirty();
+    if (! before.isValid() || ! untouchedSinceReset || ! presets.applyStateTree (before, false))
+        return false;
+
+    refreshList (false);
+    return true;
 }

@@ -23,6 +23,8 @@ PresetPanel::PresetPanel()
     nameEditor.setColour (juce::TextEditor::backgroundColourId, palette::background);
     nameEditor.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     nameEditor.setInputRestrictions (80);
+    // In the middle of the field's height, as the buttons' texts are, not against its top edge.
+    nameEditor.setJustification (juce::Justification::centredLeft);
 
     okButton.onClick = [this] { confirm(); };
     cancelButton.onClick = [this] { hide(); };

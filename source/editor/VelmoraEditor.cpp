@@ -2,6 +2,7 @@
 
 #include "ControlTable.h"
 #include "ControlTraverser.h"
+#include "ScreenPlacement.h"
 #include "WindowPainting.h"
 #include "processor/VelmoraProcessor.h"
 
@@ -92,7 +93,22 @@ void VelmoraEditor::setTunerOpen (bool open)
     tunerTile.showOpen (open);
     tunerPanel.setOpen (open);
     setSize (windowWidth, open ? openHeight : closedHeight);
+    if (open)
+        keepWindowOnScreen();
     accessibility.tunerOpenChanged (open, focusWasInPanel);
+}
+
+// The open panel makes the window taller downwards; near the bottom of the screen the window moves
+// up instead of hanging off it. Only an application's own window (the Standalone's) is the
+// editor's to move: a host places its plug-in windows itself.
+void VelmoraEditor::keepWindowOnScreen()
+{
+    auto* window = dynamic_cast<juce::TopLevelWindow*> (getTopLevelComponent());
+    if (window == nullptr || ! window->isOnDesktop())
+        return;
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+        velmora::keepOnScreen (*window, display->userArea);
 }
 
 void VelmoraEditor::timerCallback()
@@ -139,7 +155,7 @@ void VelmoraEditor::focusOfChildComponentChanged (FocusChangeType cause) { acces
 
 std::unique_ptr<juce::ComponentTraverser> VelmoraEditor::createKeyboardFocusTraverser()
 {
-    return std::make_unique<ControlTraverser>();
+    return std::make_unique<ControlTraverser> (*this);
 }
 
 void VelmoraEditor::paint (juce::Graphics& g)

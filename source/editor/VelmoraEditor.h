@@ -71,6 +71,7 @@ public:
 private:
     void paintBackdrop (juce::Graphics& g);
     void dimBehindPresetPanel (bool shown);
+    void keepWindowOnScreen();
 
     // Members are destroyed in reverse: the parts, whose attachments go before their controls,
     // then the look they were drawn with.

@@ -183,6 +183,12 @@ TEST_F (AccessibilityTreeTest, MetersAndGainReductionReadTheirLevelWhenAsked)
 
     setPlain ("gateOn", 0.0f);
     EXPECT_EQ (titled ("Gain reduction").getValueInterface()->getCurrentValueAsString(), "off");
+
+    // At silence the readout under the meter says what the reader says.
+    editor->getInputSection().meter.show (-100.0f);
+    EXPECT_EQ (titled ("Input peak").getValueInterface()->getCurrentValueAsString(), "no signal");
+    EXPECT_EQ (editor->getInputSection().meter.getReadoutText(), "no signal");
+    EXPECT_EQ (editor->getOutputSection().meter.getReadoutText(), "-0.0 dBFS");
 }
 
 TEST_F (AccessibilityTreeTest, TheNamingPanelIsADialogWithItsMessage)

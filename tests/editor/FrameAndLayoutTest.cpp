@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "editor/ScreenPlacement.h"
 
 #include <algorithm>
 #include <set>
@@ -262,4 +263,27 @@ TEST_F (EditorTest, LayoutWithTheTunerOpen)
 {
     editor->setTunerOpen (true);
     expectWindowLayout (*editor, true);
+}
+
+TEST (ScreenPlacement, AWindowPastTheScreenMovesBackOntoItAtItsOwnSize)
+{
+    // A 1920 x 1200 screen less a 40-px task bar.
+    const juce::Rectangle<int> screen (0, 0, 1920, 1160);
+    const std::vector<std::pair<juce::Rectangle<int>, juce::Point<int>>> cases {
+        { { 400, 300, 1080, 820 }, { 400, 300 } },  // fits: stays where it is
+        { { 400, 600, 1080, 820 }, { 400, 340 } },  // the open tuner hangs below: up by the overhang
+        { { 1500, 100, 1080, 480 }, { 840, 100 } }, // past the right edge
+        { { -50, -20, 1080, 480 }, { 0, 0 } },      // past the top left corner
+        { { 400, 300, 1080, 1300 }, { 400, 0 } },   // taller than the screen: its top stays on it
+    };
+    for (const auto& [bounds, expected] : cases)
+    {
+        SCOPED_TRACE (bounds.toString());
+        juce::Component window;
+        window.setBounds (bounds);
+        velmora::keepOnScreen (window, screen);
+        EXPECT_EQ (window.getPosition(), expected);
+        EXPECT_EQ (window.getBounds().getWidth(), bounds.getWidth());
+        EXPECT_EQ (window.getBounds().getHeight(), bounds.getHeight());
+    }
 }

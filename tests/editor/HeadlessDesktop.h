@@ -47,17 +47,34 @@ private:
 };
 
 // The host's window around a plug-in's editor, put on the headless desktop. It has room for the
-// editor's open size.
+// editor's open size. A host's window takes no keyboard focus itself; an application's window
+// (as the Standalone's is) does, and it has buttons of its own beside the editor.
 class HeadlessWindow : public juce::Component
 {
 public:
-    explicit HeadlessWindow (juce::Component& content)
+    enum class Kind
     {
-        setSize (1080, 820);
+        host,
+        application
+    };
+
+    explicit HeadlessWindow (juce::Component& content, Kind kind = Kind::host)
+    {
+        constexpr int titleBarHeight = 24;
+        setSize (1080, 820 + (kind == Kind::application ? titleBarHeight : 0));
+        if (kind == Kind::application)
+        {
+            setWantsKeyboardFocus (true);
+            ownButton.setBounds (8, 0, 60, 20);
+            addAndMakeVisible (ownButton);
+            content.setTopLeftPosition (0, titleBarHeight);
+        }
         addAndMakeVisible (content);
         addToDesktop (0);
         setVisible (true);
     }
+
+    juce::TextButton ownButton { "Options" };
 
     ~HeadlessWindow() override
     {
@@ -95,7 +112,7 @@ protected:
     void clickAt (juce::Point<int> position)
     {
         auto* peer = window->getPeer();
-        const auto at = position.toFloat();
+        const auto at = window->getLocalPoint (editor.get(), position).toFloat();
         const auto time = juce::Time::currentTimeMillis();
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);

@@ -4,6 +4,9 @@
 
 #include "HeadlessDesktop.h"
 
+#include "editor/Palette.h"
+
+#include <cmath>
 #include <vector>
 
 using namespace velmora::controls;
@@ -11,6 +14,31 @@ using namespace velmora::controls;
 namespace
 {
 juce::KeyPress key (int code, juce::ModifierKeys modifiers = {}) { return juce::KeyPress (code, modifiers, 0); }
+
+// The ring's colour, near full strength.
+bool isRing (juce::Colour c)
+{
+    const auto ring = velmora::palette::focus;
+    return std::abs (c.getRed() - ring.getRed()) < 40 && std::abs (c.getGreen() - ring.getGreen()) < 40
+           && std::abs (c.getBlue() - ring.getBlue()) < 40;
+}
+
+// The contrast ratio of two colours by their relative luminance, as the accessibility guidelines
+// define it.
+double contrast (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c)
+    {
+        const auto linear = [] (juce::uint8 v)
+        {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    };
+    const double la = luminance (a), lb = luminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
 } // namespace
 
 class KeyboardTest : public EditorOnDesktopTest
@@ -137,6 +165,51 @@ TEST_F (KeyboardTest, FrequencyKnobsStepByTheSameRatioAnywhere)
     const float atHigh = ratioOfOneStep (300.0f);
     EXPECT_GT (atLow, 1.02f); // 25:1 range over 100 steps: about 3.3 % a step
     EXPECT_NEAR (atLow, atHigh, 2e-3);
+}
+
+TEST_F (KeyboardTest, ReturnOrADigitOnAKnobOpensItsValueBoxForTyping)
+{
+    struct Case
+    {
+        int knob;
+        float start;
+        juce::KeyPress opener;
+        juce::String typed;
+        int closer;
+        float expected;
+    };
+    const auto returnKey = key (juce::KeyPress::returnKey);
+    const std::vector<Case> cases {
+        { lowCut, 80.0f, returnKey, "100", juce::KeyPress::returnKey, 100.0f },         // off the keys' 1 % grid
+        { midGain, 0.0f, juce::KeyPress ('3', {}, '3'), ".5", juce::KeyPress::returnKey, 3.5f }, // the digit starts the text
+        { threshold, -50.0f, juce::KeyPress ('-', {}, '-'), "62", juce::KeyPress::returnKey, -62.0f },
+        { inputTrim, 0.0f, returnKey, "6", juce::KeyPress::escapeKey, 0.0f },               // Escape cancels
+        { reference, 440.0f, returnKey, "432", juce::KeyPress::escapeKey, 440.0f },         // ... and leaves the tuner open
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& knob = slider (c.knob);
+        const auto id = knob.getComponentID();
+        SCOPED_TRACE (id + " " + c.typed);
+        editor->setTunerOpen (c.knob == reference);
+        setPlain (id, c.start);
+        knob.grabKeyboardFocus();
+        host.events.clear();
+
+        EXPECT_TRUE (press (c.opener));
+        auto* field = dynamic_cast<juce::TextEditor*> (focused());
+        ASSERT_NE (field, nullptr);
+        ASSERT_TRUE (knob.isParentOf (field));
+        for (auto ch : c.typed)
+            press (juce::KeyPress (ch, {}, ch));
+        EXPECT_TRUE (press (key (c.closer)));
+
+        EXPECT_NEAR (plain (id), c.expected, 1e-4);
+        EXPECT_EQ (gesturesFor (id), c.expected != c.start ? "bve" : "");
+        EXPECT_EQ (focused(), &knob); // the keys work the knob again
+        EXPECT_EQ (editor->isTunerOpen(), c.knob == reference);
+    }
 }
 
 TEST_F (KeyboardTest, ChoicesSelectWithArrowsAndStepOnWithSpaceOrReturn)
@@ -277,13 +350,13 @@ TEST_F (KeyboardTest, TheFocusRingShowsOnlyWhileTheKeyboardMovesTheFocus)
     ASSERT_EQ (focused(), &slider (threshold));
     EXPECT_EQ (ring.getTarget(), &slider (threshold));
     const auto withRing = render();
-    const auto around = boundsIn (*editor, slider (threshold)).expanded (5);
-    const auto accentOnEdge = [&] (const juce::Image& image)
+    const auto inside = boundsIn (*editor, slider (threshold)).reduced (2);
+    const auto ringOnEdge = [&] (const juce::Image& image)
     {
-        return pixels::count (image, around.withHeight (2), pixels::isAccent) + pixels::count (image, around.withWidth (2), pixels::isAccent);
+        return pixels::count (image, inside.withHeight (3), isRing) + pixels::count (image, inside.withWidth (3), isRing);
     };
-    EXPECT_GT (accentOnEdge (withRing), 100);
-    EXPECT_EQ (accentOnEdge (untouched), 0);
+    EXPECT_GT (ringOnEdge (withRing), 100);
+    EXPECT_EQ (ringOnEdge (untouched), 0);
 
     // It follows the focus, and a click anywhere takes it away, leaving the window as it was.
     press (key (juce::KeyPress::tabKey));
@@ -308,4 +381,81 @@ TEST_F (KeyboardTest, TheFocusRingShowsOnlyWhileTheKeyboardMovesTheFocus)
         for (int x = 0; x < after.getWidth(); ++x)
             differing += after.getPixelAt (x, y) != untouched.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0);
+}
+
+TEST_F (KeyboardTest, TheRingStaysInsideItsControlAndDiffersFromTheSelectedOutline)
+{
+    auto& ring = editor->getAccessibility().focusRing;
+    editor->setTunerOpen (true);
+    editor->timerCallback();
+
+    // Every stop of the Tab cycle: the ring changes no pixel outside the control (the meters'
+    // readouts, the slope captions and the neighbouring button stay as they are) and some inside.
+    presetBar().presetBox.grabKeyboardFocus();
+    std::vector<juce::Component*> seen;
+    while (std::find (seen.begin(), seen.end(), focused()) == seen.end())
+    {
+        auto* control = focused();
+        seen.push_back (control);
+        press (key (juce::KeyPress::tabKey));
+        control = focused();
+        ASSERT_EQ (ring.getTarget(), control);
+
+        const auto withRing = render();
+        ring.setVisible (false);
+        const auto without = render();
+        ring.setVisible (true);
+
+        const auto own = boundsIn (*editor, *control);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < without.getHeight(); ++y)
+            for (int x = 0; x < without.getWidth(); ++x)
+                if (withRing.getPixelAt (x, y) != without.getPixelAt (x, y))
+                    ++(own.contains (x, y) ? inside : outside);
+        EXPECT_EQ (outside, 0) << titleOf (control);
+        EXPECT_GT (inside, 50) << titleOf (control);
+    }
+
+    // On the selected display button the selection's outline still shows in the accent, and the
+    // ring beside it in a colour that stands out from it and from the window.
+    auto& strobe = tunerPanel().strobeButton;
+    setPlain ("tunerMode", 0.0f);
+    editor->timerCallback();
+    strobe.grabKeyboardFocus();
+    deliverMessages(); // the ring follows the focus just after it moves
+    const auto image = render();
+    const auto area = boundsIn (*editor, strobe);
+    EXPECT_GT (pixels::count (image, area, pixels::isAccent), 50);
+    EXPECT_GT (pixels::count (image, area, isRing), 100);
+    EXPECT_GE (contrast (velmora::palette::focus, velmora::palette::accent), 3.0);
+    EXPECT_GE (contrast (velmora::palette::focus, velmora::palette::background), 3.0);
+}
+
+TEST_F (KeyboardTest, CtrlZBringsBackTheSettingsALastResetCleared)
+{
+    const auto ctrlZ = key ('z', juce::ModifierKeys::commandModifier);
+    auto& presets = processor.getPresetManager();
+    const auto setUp = [&]
+    {
+        setPlain ("threshold", -30.0f);
+        setPlain ("lowHz", 120.0f);
+        presets.setPresetName ("Lead");
+    };
+
+    setUp();
+    clickOn (presetBar().resetButton);
+    ASSERT_EQ (plain ("threshold"), -50.0f); // the default
+    ASSERT_NE (plain ("lowHz"), 120.0f);
+
+    EXPECT_TRUE (press (ctrlZ));
+    EXPECT_EQ (plain ("threshold"), -30.0f);
+    EXPECT_NEAR (plain ("lowHz"), 120.0f, 1e-3);
+    EXPECT_EQ (presets.getPresetName(), juce::String ("Lead"));
+    EXPECT_FALSE (press (ctrlZ)); // once only; the key is then the host's
+
+    // A change after the reset makes the reset's settings the user's own: nothing to take back.
+    clickOn (presetBar().resetButton);
+    setPlain ("speed", 20.0f);
+    EXPECT_FALSE (press (ctrlZ));
+    EXPECT_EQ (plain ("speed"), 20.0f);
 }

@@ -166,3 +166,28 @@ TEST_F (PresetStripTest, NameFieldTakesAtMostEightyCharacters)
     EXPECT_EQ (rig.processor.getPresetManager().getPresetName(), typed.substring (0, 80));
     EXPECT_TRUE (rig.folder.getChildFile (typed.substring (0, 80) + ".velmora").existsAsFile());
 }
+
+TEST_F (PresetStripTest, TheTypedNameSitsInTheMiddleOfItsField)
+{
+    rig.writePreset ("Lead");
+    auto& editor = rig.openEditor();
+    ASSERT_TRUE (rig.pick ("Lead"));
+    ASSERT_TRUE (rig.press (rig.bar().saveAsButton));
+    auto& field = rig.dialog().nameEditor;
+    field.setHighlightedRegion ({}); // the selection's tint would count as text
+
+    const auto image = snapshot (editor);
+    const auto area = boundsIn (editor, field).reduced (6, 3);
+    int top = -1, bottom = -1;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        if (pixels::count (image, area.withY (y).withHeight (1), [] (juce::Colour c) { return pixels::maxChannel (c) > 160; }) > 0)
+        {
+            if (top < 0)
+                top = y;
+            bottom = y;
+        }
+    ASSERT_GE (top, 0);
+    const int above = top - boundsIn (editor, field).getY();
+    const int below = boundsIn (editor, field).getBottom() - 1 - bottom;
+    EXPECT_NEAR (above, below, 4) << "text rows " << top << " to " << bottom;
+}
