@@ -101,6 +101,8 @@ Instance::Instance (World& w, const LilvPlugin* p, double sampleRate, int maxBlo
     boundedFeature = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
     features = { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
     lv2_atom_forge_init (&forge, &urids.mapFeatureData);
+    sequenceType = urids.map (LV2_ATOM__Sequence);
+    chunkType = urids.map (LV2_ATOM__Chunk);
 
     instance = lilv_plugin_instantiate (plugin, sampleRate, features.data());
     if (instance == nullptr)
@@ -158,7 +160,7 @@ void Instance::resetAtomPorts()
     if (atomInPort >= 0)
     {
         auto* sequence = reinterpret_cast<LV2_Atom_Sequence*> (atomBuffers[(std::size_t) atomInPort].data());
-        sequence->atom.type = urids.map (LV2_ATOM__Sequence);
+        sequence->atom.type = sequenceType;
         sequence->atom.size = sizeof (LV2_Atom_Sequence_Body);
         sequence->body.unit = 0;
         sequence->body.pad = 0;
@@ -166,7 +168,7 @@ void Instance::resetAtomPorts()
     if (atomOutPort >= 0)
     {
         auto* chunk = reinterpret_cast<LV2_Atom*> (atomBuffers[(std::size_t) atomOutPort].data());
-        chunk->type = urids.map (LV2_ATOM__Chunk);
+        chunk->type = chunkType;
         chunk->size = (uint32_t) (atomBufferBytes - sizeof (LV2_Atom));
     }
 }

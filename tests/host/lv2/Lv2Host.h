@@ -89,6 +89,7 @@ private:
     std::vector<std::vector<std::uint64_t>> atomBuffers; // 64-bit aligned, as atoms must be
     int atomInPort = -1, atomOutPort = -1;
     LV2_Atom_Forge forge {};
+    LV2_URID sequenceType = 0, chunkType = 0; // mapped ahead: the map locks, and run must not
     std::int32_t maxBlock = 0, minBlock = 1;
     float rate = 0.0f;
     std::vector<LV2_Options_Option> options;
