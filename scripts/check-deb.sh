@@ -7,7 +7,8 @@
 # .sha256 beside it matches, then the package is installed with dpkg -i: velmora runs from the
 # PATH and prints the package's version, lv2ls finds the LV2 plug-in where hosts scan, the VST3
 # bundle, the Standalone app, its desktop entry, the manual pages and the completion are where
-# they belong, and the completion offers the commands. Last dpkg -r removes it and none of its
+# they belong, the manual page and the completion name every command, option and parameter ID of
+# the installed tool, and the completion offers the commands. Last dpkg -r removes it and none of its
 # files may be left. It refuses to run where a velmora package is installed already, so that it
 # never replaces or removes a user's own installation. Needs root (or sudo) for dpkg.
 set -euo pipefail
@@ -45,6 +46,13 @@ check_installed() {
     [[ -f /usr/share/applications/velmora.desktop ]] || return 1
     if command -v desktop-file-validate >/dev/null; then desktop-file-validate /usr/share/applications/velmora.desktop; fi
     man -w velmora >/dev/null && man -w velmora-standalone >/dev/null || { echo "no manual page" >&2; return 1; }
+    # Every command, option and parameter ID of the installed tool in its manual and completion.
+    local manual
+    manual="$(mktemp)"
+    zcat /usr/share/man/man1/velmora.1.gz >"$manual"
+    python3 "$(dirname "${BASH_SOURCE[0]}")/make-shell-docs.py" /usr/bin/velmora --check \
+        "$manual" /usr/share/bash-completion/completions/velmora || { rm -f "$manual"; return 1; }
+    rm -f "$manual"
     local offered
     offered="$(bash -c 'source /usr/share/bash-completion/bash_completion
         source /usr/share/bash-completion/completions/velmora

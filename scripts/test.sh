@@ -4,7 +4,10 @@
 # with clang, the state, preset and tuner suites under ThreadSanitizer, a bounded fuzzing run of the state and preset parsers (VELMORA_FUZZ_SECONDS
 # per harness, default 60), and last the Windows build, cross-compiled and tested under Wine
 # (scripts/test-windows.sh; VELMORA_WINDOWS_TESTS=0 leaves it out), then the downloads are made
-# and checked (scripts/package.sh, scripts/check-package.py). Exits non-zero on any failure.
+# and checked (scripts/package.sh, scripts/check-package.py), last the LV2 bundle is listed and
+# described by lilv's tools (scripts/check-lv2.sh; tests/host/lv2 hosts it in the Release tests)
+# and the Debian package is made, installed, used and removed (scripts/package-deb.sh,
+# scripts/check-deb.sh). Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -64,5 +67,10 @@ VELMORA_LINUX_BUILD_DIR="$release_dir" VELMORA_PACKAGE_DIR="$package_dir" "$repo
 archives=("$package_dir"/Velmora-*-linux-x86_64.tar.gz)
 [[ "$packages" == all ]] && archives+=("$package_dir"/Velmora-*-win64.zip)
 python3 "$repo_root/scripts/check-package.py" "${archives[@]}"
+
+echo "== The LV2 bundle and the Debian package =="
+"$repo_root/scripts/check-lv2.sh" "$release_dir/Velmora_artefacts/Release/LV2/Velmora.lv2"
+VELMORA_LINUX_BUILD_DIR="$release_dir" VELMORA_PACKAGE_DIR="$package_dir" "$repo_root/scripts/package-deb.sh"
+"$repo_root/scripts/check-deb.sh" "$package_dir"/velmora_*_amd64.deb
 
 echo "All tests passed."
