@@ -7,7 +7,8 @@
 # and checked (scripts/package.sh, scripts/check-package.py), last the LV2 bundle is listed and
 # described by lilv's tools (scripts/check-lv2.sh; tests/host/lv2 hosts it in the Release tests)
 # and the Debian package is made, installed, used and removed (scripts/package-deb.sh,
-# scripts/check-deb.sh). Exits non-zero on any failure.
+# scripts/check-deb.sh), and with the Windows build the installer is made and tested under Wine
+# (scripts/package-installer.sh, scripts/check-installer.sh). Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -72,5 +73,11 @@ echo "== The LV2 bundle and the Debian package =="
 "$repo_root/scripts/check-lv2.sh" "$release_dir/Velmora_artefacts/Release/LV2/Velmora.lv2"
 VELMORA_LINUX_BUILD_DIR="$release_dir" VELMORA_PACKAGE_DIR="$package_dir" "$repo_root/scripts/package-deb.sh"
 "$repo_root/scripts/check-deb.sh" "$package_dir"/velmora_*_amd64.deb
+if [[ "$packages" == all ]]; then
+    echo "== The Windows installer, tested under Wine =="
+    VELMORA_PACKAGE_DIR="$package_dir" "$repo_root/scripts/package-installer.sh"
+    VELMORA_LINUX_BUILD_DIR="$release_dir" "$repo_root/scripts/check-installer.sh" \
+        "$package_dir"/Velmora-*-win64-setup.exe
+fi
 
 echo "All tests passed."
