@@ -9,8 +9,10 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <lv2/patch/patch.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
