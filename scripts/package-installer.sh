@@ -24,7 +24,8 @@ rm -rf "$stage"
 mkdir -p "$stage"
 dist="$windows_dir/Velmora-win64"
 cp -R "$dist/Velmora.vst3" "$dist/Velmora.exe" "$dist/cli" "$stage/"
-x86_64-w64-mingw32-strip --strip-unneeded "$stage/Velmora.exe" "$stage/cli/velmora.exe" \
+# binutils stamps a PE file it writes with the time, unless SOURCE_DATE_EPOCH names one.
+SOURCE_DATE_EPOCH="$epoch" x86_64-w64-mingw32-strip --strip-unneeded "$stage/Velmora.exe" "$stage/cli/velmora.exe" \
     "$stage/Velmora.vst3/Contents/x86_64-win/Velmora.vst3"
 # The licence page shows the GPL, with Windows' line ends.
 sed 's/$/\r/' "$repo_root/LICENSE" >"$stage/LICENSE.txt"

@@ -149,7 +149,9 @@ if [[ "$which_packages" != linux ]]; then
     name="$(stage win64 "$version")"
     dist="$windows_dir/Velmora-win64"
     cp -R "$dist/Velmora.vst3" "$dist/Velmora.exe" "$dist/cli" "$staging/$name/"
-    x86_64-w64-mingw32-strip --strip-unneeded "$staging/$name/Velmora.exe" "$staging/$name/cli/velmora.exe" \
+    # binutils stamps a PE file it writes with the time, unless SOURCE_DATE_EPOCH names one.
+    SOURCE_DATE_EPOCH="$(git -C "$repo_root" log -1 --format=%ct 2>/dev/null || echo 315532800)" \
+        x86_64-w64-mingw32-strip --strip-unneeded "$staging/$name/Velmora.exe" "$staging/$name/cli/velmora.exe" \
         "$staging/$name/Velmora.vst3/Contents/x86_64-win/Velmora.vst3"
     # Windows' own line ends for the texts people open in Notepad.
     sed -i 's/$/\r/' "$staging/$name/README.txt"
