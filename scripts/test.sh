@@ -76,6 +76,10 @@ VELMORA_LINUX_BUILD_DIR="$release_dir" VELMORA_PACKAGE_DIR="$package_dir" "$repo
 if [[ "$packages" == all ]]; then
     echo "== The Windows installer, tested under Wine =="
     VELMORA_PACKAGE_DIR="$package_dir" "$repo_root/scripts/package-installer.sh"
+    # Reproducible: made again from the same build, it is the same file.
+    VELMORA_PACKAGE_DIR="$package_dir/again" "$repo_root/scripts/package-installer.sh" >/dev/null
+    cmp "$package_dir"/Velmora-*-win64-setup.exe "$package_dir"/again/Velmora-*-win64-setup.exe
+    rm -rf "$package_dir/again"
     VELMORA_LINUX_BUILD_DIR="$release_dir" "$repo_root/scripts/check-installer.sh" \
         "$package_dir"/Velmora-*-win64-setup.exe
 fi
