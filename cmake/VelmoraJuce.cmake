@@ -238,6 +238,16 @@ endfunction()
 velmora_add_juce_library(velmora_juce_base MODULES ${VELMORA_JUCE_BASE_MODULES} FENCED)
 velmora_add_juce_library(velmora_juce_plugin MODULES ${VELMORA_JUCE_PLUGIN_MODULES} ABOVE velmora_juce_base)
 
+# LV2 is a Linux host's format (Ardour, Carla, Qtractor); Windows hosts load the VST3.
+set(VELMORA_PLUGIN_FORMATS VST3 Standalone)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    list(APPEND VELMORA_PLUGIN_FORMATS LV2)
+endif()
+# The LV2 identity hosts store in their sessions: it must never change. The maker has no web
+# domain of its own, so it is a URN rather than an http address (JUCE warns once about that when
+# configuring; LV2 accepts any URI).
+set(VELMORA_LV2_URI "urn:quorvane:velmora")
+
 # The plug-in itself: the wrapper targets only add the factory entry point and link the editor library.
 function(velmora_add_plugin)
     juce_add_plugin(Velmora
@@ -246,8 +256,9 @@ function(velmora_add_plugin)
         VERSION ${PROJECT_VERSION}
         PLUGIN_MANUFACTURER_CODE Qrvn
         PLUGIN_CODE Vlmr
-        FORMATS VST3 Standalone
+        FORMATS ${VELMORA_PLUGIN_FORMATS}
         VST3_CATEGORIES Fx Tools
+        LV2URI "${VELMORA_LV2_URI}"
         IS_SYNTH FALSE
         NEEDS_MIDI_INPUT FALSE
         NEEDS_MIDI_OUTPUT FALSE
@@ -256,5 +267,10 @@ function(velmora_add_plugin)
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
     target_sources(Velmora PRIVATE "${PROJECT_SOURCE_DIR}/source/plugin/PluginEntry.cpp")
+    # JUCE defines the URI only for the LV2 wrapper's own sources; Debian's JUCE warns in every
+    # other plug-in source that misses it.
+    if(LV2 IN_LIST VELMORA_PLUGIN_FORMATS)
+        target_compile_definitions(Velmora PUBLIC JucePlugin_LV2URI="${VELMORA_LV2_URI}")
+    endif()
     target_link_libraries(Velmora PRIVATE velmora_editor velmora_warnings)
 endfunction()

@@ -7,7 +7,8 @@ For each Velmora-<version>-win64.zip or Velmora-<version>-linux-x86_64.tar.gz: t
 CMake project's, the .sha256 file beside it matches, everything sits in one folder named like the
 archive with exactly the expected files at its top, the programs are Windows (PE) or Linux (ELF)
 executables of the right kind, the read-me names the version and where the plug-in goes, and every
-licence text the build needs is there. A Linux archive's offline tool is also unpacked and run.
+licence text the build needs is there. A Linux archive's offline tool is also unpacked and run, and
+lilv's lv2ls must find its LV2 bundle.
 Exits non-zero on any failure.
 """
 import hashlib
@@ -43,11 +44,12 @@ PLATFORMS = {
         "readme": ["C:\\Program Files\\Common Files\\VST3", "velmora process"],
     },
     "linux-x86_64": {
-        "top": {"README.txt", "Velmora.vst3", "Velmora", "velmora", "licences"},
+        "top": {"README.txt", "Velmora.vst3", "Velmora.lv2", "Velmora", "velmora", "licences"},
         "programs": {"Velmora": b"\x7fELF", "velmora": b"\x7fELF",
-                     "Velmora.vst3/Contents/x86_64-linux/Velmora.so": b"\x7fELF"},
+                     "Velmora.vst3/Contents/x86_64-linux/Velmora.so": b"\x7fELF",
+                     "Velmora.lv2/libVelmora.so": b"\x7fELF"},
         "licences": COMMON_LICENCES,
-        "readme": ["~/.vst3", "velmora process"],
+        "readme": ["~/.vst3", "~/.lv2", "velmora process"],
     },
 }
 
@@ -145,6 +147,11 @@ def check(path, failures):
             if result.returncode != 0 or result.stdout.strip() != f"velmora {version}":
                 fail(f"the unpacked velmora --version printed {result.stdout.strip()!r} "
                      f"(exit {result.returncode})")
+            # The unpacked LV2 bundle, as a host scanning that folder finds it.
+            listed = subprocess.run(["lv2ls"], capture_output=True, text=True, timeout=60,
+                                    env={**os.environ, "LV2_PATH": os.path.join(tmp, folder)})
+            if listed.stdout.split() != ["urn:quorvane:velmora"]:
+                fail(f"lv2ls in the unpacked folder listed {listed.stdout.split()}")
 
 
 def main():

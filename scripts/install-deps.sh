@@ -19,8 +19,11 @@ if [[ "$profile" == "test" ]]; then
     # locales: the tests run the state and preset code under a comma-decimal locale.
     # fluidsynth, timidity and the two sampled-instrument sets render the tuner's recorded test notes.
     # parallel: the tool's test runs the README's GNU parallel examples.
+    # lilv hosts the LV2 bundle in its test and lists it (lv2ls, lv2info); dpkg-dev computes the
+    # .deb's dependencies, lintian checks it, man-db finds its manual pages.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm locales parallel
-               fluidsynth timidity freepats timgm6mb-soundfont)
+               fluidsynth timidity freepats timgm6mb-soundfont
+               liblilv-dev lilv-utils lintian dpkg-dev man-db)
 fi
 if [[ "$profile" == "windows" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

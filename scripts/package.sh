@@ -4,8 +4,8 @@
 #
 #   scripts/package.sh [all|windows|linux]     (default: all)
 #
-# Each archive holds one folder, Velmora-<version>-<platform>/, with the VST3 bundle, the
-# Standalone app, the offline tool, a plain-text read-me (packaging/README-<platform>.txt) and
+# Each archive holds one folder, Velmora-<version>-<platform>/, with the VST3 bundle (and on Linux
+# the LV2 bundle), the Standalone app, the offline tool, a plain-text read-me (packaging/README-<platform>.txt) and
 # licences/: Velmora's own licence (LICENSE) and those of the code built into the programs, taken
 # from Debian's copyright files. The version is the CMake project's. The archives are
 # reproducible: entries sorted, dated at the last commit, owned by nobody in particular.
@@ -149,7 +149,9 @@ if [[ "$which_packages" != linux ]]; then
     name="$(stage win64 "$version")"
     dist="$windows_dir/Velmora-win64"
     cp -R "$dist/Velmora.vst3" "$dist/Velmora.exe" "$dist/cli" "$staging/$name/"
-    x86_64-w64-mingw32-strip --strip-unneeded "$staging/$name/Velmora.exe" "$staging/$name/cli/velmora.exe" \
+    # binutils stamps a PE file it writes with the time, unless SOURCE_DATE_EPOCH names one.
+    SOURCE_DATE_EPOCH="$(git -C "$repo_root" log -1 --format=%ct 2>/dev/null || echo 315532800)" \
+        x86_64-w64-mingw32-strip --strip-unneeded "$staging/$name/Velmora.exe" "$staging/$name/cli/velmora.exe" \
         "$staging/$name/Velmora.vst3/Contents/x86_64-win/Velmora.vst3"
     # Windows' own line ends for the texts people open in Notepad.
     sed -i 's/$/\r/' "$staging/$name/README.txt"
@@ -162,14 +164,15 @@ if [[ "$which_packages" != windows ]]; then
         cmake -S "$repo_root" -B "$linux_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
               -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCHMARKS=OFF "${extra_cmake_args[@]}" >&2
     fi
-    cmake --build "$linux_dir" --parallel "$jobs" --target Velmora_VST3 Velmora_Standalone velmora >&2
+    cmake --build "$linux_dir" --parallel "$jobs" --target Velmora_VST3 Velmora_LV2 Velmora_Standalone velmora >&2
     version="$(project_version "$linux_dir")"
     name="$(stage linux-x86_64 "$version")"
     artefacts="$linux_dir/Velmora_artefacts/Release"
-    cp -R "$artefacts/VST3/Velmora.vst3" "$artefacts/Standalone/Velmora" "$linux_dir/bin/velmora" \
-          "$staging/$name/"
+    cp -R "$artefacts/VST3/Velmora.vst3" "$artefacts/LV2/Velmora.lv2" "$artefacts/Standalone/Velmora" \
+          "$linux_dir/bin/velmora" "$staging/$name/"
     strip --strip-unneeded "$staging/$name/Velmora" "$staging/$name/velmora" \
-          "$staging/$name/Velmora.vst3/Contents/x86_64-linux/Velmora.so"
+          "$staging/$name/Velmora.vst3/Contents/x86_64-linux/Velmora.so" \
+          "$staging/$name/Velmora.lv2/libVelmora.so"
     collect_licences "$linux_dir" "$staging/$name/licences"
     made+=("$(make_archive "$staging" "$name" "$package_dir/$name.tar.gz")")
 fi

@@ -4,7 +4,11 @@
 # with clang, the state, preset and tuner suites under ThreadSanitizer, a bounded fuzzing run of the state and preset parsers (VELMORA_FUZZ_SECONDS
 # per harness, default 60), and last the Windows build, cross-compiled and tested under Wine
 # (scripts/test-windows.sh; VELMORA_WINDOWS_TESTS=0 leaves it out), then the downloads are made
-# and checked (scripts/package.sh, scripts/check-package.py). Exits non-zero on any failure.
+# and checked (scripts/package.sh, scripts/check-package.py), last the LV2 bundle is listed and
+# described by lilv's tools (scripts/check-lv2.sh; tests/host/lv2 hosts it in the Release tests)
+# and the Debian package is made, installed, used and removed (scripts/package-deb.sh,
+# scripts/check-deb.sh), and with the Windows build the installer is made and tested under Wine
+# (scripts/package-installer.sh, scripts/check-installer.sh). Exits non-zero on any failure.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -64,5 +68,20 @@ VELMORA_LINUX_BUILD_DIR="$release_dir" VELMORA_PACKAGE_DIR="$package_dir" "$repo
 archives=("$package_dir"/Velmora-*-linux-x86_64.tar.gz)
 [[ "$packages" == all ]] && archives+=("$package_dir"/Velmora-*-win64.zip)
 python3 "$repo_root/scripts/check-package.py" "${archives[@]}"
+
+echo "== The LV2 bundle and the Debian package =="
+"$repo_root/scripts/check-lv2.sh" "$release_dir/Velmora_artefacts/Release/LV2/Velmora.lv2"
+VELMORA_LINUX_BUILD_DIR="$release_dir" VELMORA_PACKAGE_DIR="$package_dir" "$repo_root/scripts/package-deb.sh"
+"$repo_root/scripts/check-deb.sh" "$package_dir"/velmora_*_amd64.deb
+if [[ "$packages" == all ]]; then
+    echo "== The Windows installer, tested under Wine =="
+    VELMORA_PACKAGE_DIR="$package_dir" "$repo_root/scripts/package-installer.sh"
+    # Reproducible: made again from the same build, it is the same file.
+    VELMORA_PACKAGE_DIR="$package_dir/again" "$repo_root/scripts/package-installer.sh" >/dev/null
+    cmp "$package_dir"/Velmora-*-win64-setup.exe "$package_dir"/again/Velmora-*-win64-setup.exe
+    rm -rf "$package_dir/again"
+    VELMORA_LINUX_BUILD_DIR="$release_dir" "$repo_root/scripts/check-installer.sh" \
+        "$package_dir"/Velmora-*-win64-setup.exe
+fi
 
 echo "All tests passed."

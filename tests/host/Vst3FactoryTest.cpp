@@ -1,5 +1,7 @@
 // Reads the class information straight from the bundle's VST3 factory, as a host's scanner does.
 
+#include "BundleLocation.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
@@ -14,7 +16,7 @@ using namespace Steinberg;
 
 juce::File bundleBinary()
 {
-    const juce::File bundle (VELMORA_VST3_BUNDLE);
+    const juce::File bundle (velmora::hosttest::vst3Bundle());
 #if JUCE_WINDOWS
     return bundle.getChildFile ("Contents/x86_64-win/Velmora.vst3");
 #else

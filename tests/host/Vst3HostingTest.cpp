@@ -1,5 +1,6 @@
 // Hosts the built Velmora.vst3 through JUCE's VST3 hosting, the way a DAW would.
 
+#include "BundleLocation.h"
 #include "core/compat/JuceCompat.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,9 @@ protected:
         ASSERT_NE (vst3, nullptr);
 
         juce::OwnedArray<juce::PluginDescription> found;
-        vst3->findAllTypesForFile (found, VELMORA_VST3_PLUGIN_FILE);
-        ASSERT_EQ (found.size(), 1) << VELMORA_VST3_PLUGIN_FILE;
+        const auto pluginFile = velmora::hosttest::vst3PluginFile();
+        vst3->findAllTypesForFile (found, pluginFile);
+        ASSERT_EQ (found.size(), 1) << pluginFile;
         description = *found[0];
 
         juce::String error;
