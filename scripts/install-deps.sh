@@ -20,15 +20,17 @@ if [[ "$profile" == "test" ]]; then
     # fluidsynth, timidity and the two sampled-instrument sets render the tuner's recorded test notes.
     # parallel: the tool's test runs the README's GNU parallel examples.
     # lilv hosts the LV2 bundle in its test and lists it (lv2ls, lv2info); dpkg-dev computes the
-    # .deb's dependencies, lintian checks it, man-db finds its manual pages.
+    # .deb's dependencies, lintian checks it, man-db finds its manual pages, bash-completion runs its
+    # completion in the check.
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm locales parallel
                fluidsynth timidity freepats timgm6mb-soundfont
-               liblilv-dev lilv-utils lintian dpkg-dev man-db)
+               liblilv-dev lilv-utils lintian dpkg-dev man-db bash-completion)
 fi
 if [[ "$profile" == "windows" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                libz-mingw-w64-dev googletest dpkg-dev xz-utils
-               wine wine64 fonts-wine xvfb xauth x11-apps imagemagick python3)
+               wine wine64 fonts-wine xvfb xauth x11-apps imagemagick python3
+               nsis)  # makensis builds the Windows installer
 fi
 test_locale="de_DE.UTF-8"
 
