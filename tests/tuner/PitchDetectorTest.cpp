@@ -502,3 +502,48 @@ TEST (PitchDetector, AFadedNoteOverHumIsNotReadAsTheirCommonPeriod)
             }
 }
 } // namespace
+
+// The detector reads only the lags it computed: d' is filled up to the longest lag in range, and
+// anything beyond it in the scratch (zeros from the tracker, an earlier, longer window's values,
+// or memory past the scratch at the highest rates) must not change a reading. Likewise a
+// continuing note with a period outside the lags computed (a tiny, negative or non-finite
+// frequency) is no continuing note at all. The scratch here sits inside a longer buffer whose
+// every value beyond the lags is a perfect dip, so a read past them shows.
+TEST (PitchDetector, ReadsOnlyTheLagsItComputed)
+{
+    struct Case
+    {
+        double hz, rate;
+        int count;
+    };
+    const Case windows[] = {
+        { 25.3, 12000.0, 4096 },  { 25.05, 16000.0, 4096 }, { 41.2, 12000.0, 4096 },
+        { 25.3, 102400.0, 8192 }, { 26.0, 192000.0, 8192 }, { 110.0, 12000.0, 4096 },
+    };
+    const double continuing[] = { 0.0, 25.0, 25.4, 24.9, 12.6, 1.0, 1.0e-3, -110.0, 1.0e9, std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity() };
+
+    for (const auto& w : windows)
+        for (double cont : continuing)
+        {
+            SCOPED_TRACE (testing::Message() << w.hz << " Hz at " << w.rate << " Hz, " << w.count << " samples, continuing " << cont);
+            // A decaying string-like tone: a strong second partial, so the continuity and
+            // multiple checks run.
+            auto x = tones::harmonicTone (w.hz, w.rate, w.count, { 0.5, 1.0, 0.4, 0.3 }, { 0.0, 1.0, 2.0, 0.5 }, 0.45 * w.rate);
+
+            std::vector<PitchResult> results;
+            for (double fill : { 1.0, 0.0, -1.0 })
+            {
+                std::vector<double> guarded ((size_t) (8 * velmora::pitch::scratchSize), fill);
+                results.push_back (detectPitch (guarded.data(), x.data(), w.count, w.rate, 0.0, cont));
+            }
+            EXPECT_EQ (results[0].frequency, results[1].frequency);
+            EXPECT_EQ (results[0].frequency, results[2].frequency);
+            EXPECT_EQ (results[0].confidence, results[2].confidence);
+            if (! (cont > 0.0) || ! std::isfinite (cont) || cont < velmora::pitch::lowestHz)
+            {
+                std::vector<double> scratch ((size_t) velmora::pitch::scratchSize, 1.0);
+                EXPECT_EQ (detectPitch (scratch.data(), x.data(), w.count, w.rate, 0.0, 0.0).frequency, results[0].frequency);
+            }
+        }
+}

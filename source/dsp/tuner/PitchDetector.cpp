@@ -122,12 +122,16 @@ double parabolicOffset (const double* d, int lag) noexcept
     return std::clamp (parabolicVertex (d, lag), -1.0, 1.0);
 }
 
-// The lag of the deepest d' within two lags of the centre (never below lag 2); ties keep the
-// centre, then the lower lag.
-int deepestLagNear (const double* d, int centre) noexcept
+// The lag of the deepest d' within two lags of the centre, among the lags computed that have a
+// neighbour on either side (2 to maxLag - 1); ties keep the centre, then the lower lag. 0 when no
+// such lag lies within two of the centre.
+int deepestLagNear (const double* d, int centre, int maxLag) noexcept
 {
-    int best = centre;
-    for (int lag = std::max (centre - 2, 2); lag <= centre + 2; ++lag)
+    const int lo = std::max (centre - 2, 2), hi = std::min (centre + 2, maxLag - 1);
+    if (lo > hi)
+        return 0;
+    int best = std::clamp (centre, lo, hi);
+    for (int lag = lo; lag <= hi; ++lag)
         if (d[lag] < d[best])
             best = lag;
     return best;
@@ -394,8 +398,11 @@ bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int
 // the note goes on. Returns the lag to use.
 int continuedPeriod (const double* d, const float* samples, int count, int tau, double notePeriod, int minLag, int maxLag) noexcept
 {
+    // The note's period must lie among the lags computed (a tiny or non-finite frequency has none).
+    if (! (notePeriod >= minLag && notePeriod < maxLag - 1))
+        return tau;
     const double found = tau + parabolicOffset (d, tau);
-    const int lag = deepestLagNear (d, (int) std::lround (notePeriod));
+    const int lag = deepestLagNear (d, (int) std::lround (notePeriod), maxLag);
     if (lag < minLag || lag + 1 >= maxLag || lag == tau)
         return tau;
     for (int k = 2; k <= maxOwnMultiple; ++k)
@@ -492,7 +499,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
             const int centre = (int) std::lround (j * shortPeriod);
             if (centre + 3 >= maxLag)
                 continue;
-            const int multiple = deepestLagNear (d, centre);
+            const int multiple = deepestLagNear (d, centre, maxLag);
             if (d[multiple] < subMultipleThreshold
                 && hasOwnFundamental (samples, count, shortPeriod, j, sampleRate, mainsHz, d[multiple] < 0.5 * d[shortLag]))
                 return multiple;
@@ -507,7 +514,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         if (centre - 3 < minLag)
             continue;
 
-        const int best = deepestLagNear (d, centre);
+        const int best = deepestLagNear (d, centre, maxLag);
         if (d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < subMultipleThreshold)
         {
             subMultiple = best;
@@ -544,7 +551,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
             const double candidate = k == (int) std::lround (found / shortDipPeriod) ? found : k * shortDipPeriod;
             if (candidate > found + 1.0)
                 break;
-            const int lag = candidate == found ? tau0 : deepestLagNear (d, (int) std::lround (candidate));
+            const int lag = candidate == found ? tau0 : deepestLagNear (d, (int) std::lround (candidate), maxLag);
             if (lag < minLag || lag + 1 >= maxLag || d[lag] >= subMultipleThreshold)
                 continue;
             const double period = lag == tau0 ? found : lag + parabolicOffset (d, lag);
@@ -570,7 +577,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         if (centre + 3 >= maxLag)
             break;
 
-        const int best = deepestLagNear (d, centre);
+        const int best = deepestLagNear (d, centre, maxLag);
 
         const double offset = parabolicOffset (d, best);
         if (d[best] < refineThreshold)
@@ -599,7 +606,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
             const int centre = (int) std::lround (period / k);
             if (centre - 3 < minLag)
                 break;
-            const int best = deepestLagNear (d, centre);
+            const int best = deepestLagNear (d, centre, maxLag);
             repeats = d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < subMultipleThreshold;
         }
         if (! repeats)
@@ -620,7 +627,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
             if (centre - 3 < minLag)
                 break;
 
-            const int best = deepestLagNear (d, centre);
+            const int best = deepestLagNear (d, centre, maxLag);
             if (d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < commonPeriodThreshold
                 && (chosen == 0 || d[best] < d[chosen]))
                 chosen = best;
