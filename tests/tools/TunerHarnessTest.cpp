@@ -48,7 +48,20 @@ void expectAccuracyFloors (const velmora::tunerbench::HarnessResult& result, boo
         {
             EXPECT_EQ (c.afterTracking, 0);
         }
+        // The next string is always named, within 50 cents by 0.4 s.
+        EXPECT_GE (c.changesNamedBy04, 0.99 * c.changesNamed);
+        EXPECT_EQ (c.changesNeverNamed, 0);
     }
+
+    // Every steady note locks (within 3 cents and holding); how soon, and how still its readings
+    // stand, are held where the detector has them now: it reads a note once a whole window has
+    // filled past the pluck, so these guard against regressions rather than state how fast a
+    // tuner could be.
+    const auto& all = result.total;
+    EXPECT_EQ (all.notesNeverLocked, 0);
+    EXPECT_LE (velmora::tunerbench::medianOf (all.lockTimes), 0.35) << "median lock time, s";
+    EXPECT_LE (velmora::tunerbench::percentileOf (all.lockTimes, 0.9), 0.45) << "90th percentile lock time, s";
+    EXPECT_LE (velmora::tunerbench::percentileOf (all.jitter, 0.95), 0.5) << "95th percentile reading noise, cents";
 }
 
 // The quick part of the accuracy harness: the tuner's own synthetic material (plucked guitar and

@@ -25,7 +25,9 @@ constexpr double maxCentsShown = 3.0;
 constexpr double maxCentsNamed = 50.0; // the panel names the right note
 constexpr double lockHold = 0.5;       // s a lock must hold (or to the note's end)
 
-double median (std::vector<double> v)
+} // namespace
+
+double medianOf (std::vector<double> v)
 {
     if (v.empty())
         return std::nan ("");
@@ -34,13 +36,18 @@ double median (std::vector<double> v)
     return v.size() % 2 == 1 ? v[middle] : 0.5 * (v[middle - 1] + v[middle]);
 }
 
-double percentile (std::vector<double> v, double p)
+double percentileOf (std::vector<double> v, double p)
 {
     if (v.empty())
         return std::nan ("");
     std::sort (v.begin(), v.end());
     return v[std::min (v.size() - 1, (size_t) (p * (double) v.size()))];
 }
+
+namespace
+{
+double median (const std::vector<double>& v) { return medianOf (v); }
+double percentile (const std::vector<double>& v, double p) { return percentileOf (v, p); }
 
 std::string percent (int part, int whole)
 {

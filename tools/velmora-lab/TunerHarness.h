@@ -79,6 +79,11 @@ bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult&
 
 std::string formatHarnessTable (const HarnessResult& result);
 
+// The median (the mean of the middle two for an even count) and the p-th quantile (0 to 1, the
+// nearest rank) of a list of figures; NaN for an empty one.
+double medianOf (std::vector<double> values);
+double percentileOf (std::vector<double> values, double p);
+
 // Every missed note, condition by condition.
 std::string formatMissedNotes (const HarnessResult& result);
 } // namespace velmora::tunerbench
