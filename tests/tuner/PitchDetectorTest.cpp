@@ -211,6 +211,40 @@ TEST (PitchDetector, InharmonicStringsReadAtTheirLowestPartial)
             }
 }
 
+// A bright, stiff low string (a bridge pickup near the saddle): its fundamental 35 dB under the
+// strongest partial and B up to 3e-4, so its upper partials lie too far sharp for the wave to
+// repeat at any lag. It used to give no pitch at all. It reads at its lowest partial.
+TEST (PitchDetector, StiffLowStringsWithAWeakFundamentalReadAtTheirLowestPartial)
+{
+    for (double rate : captureRates)
+        for (double b : { 1.0e-4, 2.0e-4, 3.0e-4 })
+            for (double pickup : { 0.05, 0.08 })
+                for (int midi = 40; midi <= 45; ++midi)
+                {
+                    SCOPED_TRACE (testing::Message() << rate << " Hz capture, B " << b << ", pickup at " << pickup << ", note " << midi);
+                    const double f0 = 440.0 * std::pow (2.0, (midi - 69) / 12.0);
+                    const auto shape = [pickup] (int k)
+                    { return std::abs (std::sin (tones::twoPi / 2.0 * k * 0.2) * std::sin (tones::twoPi / 2.0 * k * pickup)) / std::pow (k, 0.8); };
+                    double strongest = 0.0;
+                    for (int k = 2; k * f0 < 0.45 * rate; ++k)
+                        strongest = std::max (strongest, shape (k));
+
+                    std::vector<float> x (4096, 0.0f);
+                    for (int k = 1; k * f0 < 0.45 * rate; ++k)
+                    {
+                        const double fk = k * f0 * std::sqrt (1.0 + b * k * k);
+                        const double amp = 0.1 * (k == 1 ? strongest * std::pow (10.0, -35.0 / 20.0) : shape (k));
+                        const double decay = 6.91 / 4.0 * (1.0 + 0.08 * (k - 1));
+                        for (int i = 0; i < 4096; ++i)
+                            x[(size_t) i] += (float) (amp * std::exp (-decay * i / rate) * std::sin (tones::twoPi * fk * i / rate + 0.7 * k));
+                    }
+
+                    const auto r = detect (x, rate);
+                    EXPECT_NEAR (tones::centsBetween (r.frequency, f0 * std::sqrt (1.0 + b)), 0.0, 1.0);
+                    EXPECT_GT (r.confidence, 0.88);
+                }
+}
+
 // After a string change the window holds the old note in its older part: once the new note fills
 // the newest half and the longest lag before it (480 samples), the reading follows it.
 TEST (PitchDetector, ReadsTheNoteInTheNewestHalfOfTheWindow)

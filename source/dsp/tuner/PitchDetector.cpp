@@ -1,5 +1,7 @@
 #include "PitchDetector.h"
 
+#include "StringSpectrum.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -48,7 +50,7 @@ constexpr double lineProminence = 10.0;   // power over the neighbours: 10 dB
 constexpr double mainsLineTolerance = 0.004;
 constexpr double maxStrongHumHarmonic = 8.0; // hum and buzz are strong up to about this harmonic
 constexpr double humLeakBins = 1.5;           // how near a hum harmonic a partial may be the hum's
-constexpr int maxLagLimit = pitch::scratchSize - 2;
+constexpr int maxLagLimit = pitch::lagCapacity - 2;
 constexpr double twoPi = 6.283185307179586;
 // Lowest-partial measurement: how far it may lie from the period's estimate (relative, about
 // 26 cents), the least share of the segment's energy it must hold, and the level change between
@@ -424,37 +426,35 @@ int continuedPeriod (const double* d, const float* samples, int count, int tau, 
     }
     return tau;
 }
-} // namespace
 
-PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz, double continuingHz) noexcept
+// A window that repeats nowhere clearly can still hold one string: a bright, stiff low string
+// whose upper partials lie too far sharp of whole multiples for the wave to repeat. The string
+// fit to the newest half's spectrum places its lowest partial; that partial's phase advance, where
+// it agrees, gives the frequency more finely than the spectrum's bins. The fit's share of the
+// energy beyond chance is the confidence.
+PitchResult stiffStringPitch (double* work, const float* samples, int count, double sampleRate, double mainsHz) noexcept
 {
-    if (count < pitch::minWindow || count > pitch::maxWindow)
+    const int length = std::min (count / 2, pitch::spectrumSize);
+    const auto fit = pitch::fitString (work, samples + (count - length), length, sampleRate, mainsHz);
+    if (fit.hz <= 0.0)
         return {};
-
-    // The lag bounds below convert to int; a rate that is not a positive finite number has no lags.
-    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+    double period = sampleRate / fit.hz;
+    const auto line = measureLine (samples, count, period, maxPartialDeviation);
+    if (line.period > 0.0 && std::abs (line.period - period) < maxPartialDeviation * period)
+        period = line.period;
+    const double frequency = sampleRate / period;
+    if (frequency < pitch::lowestHz || frequency > pitch::highestHz)
         return {};
-
+    return { frequency, fit.explained };
+}
+// The period path: YIN over the newest half, its checks of whole fractions and multiples, the
+// refinement over multiples and the lowest partial's phase advance. No pitch when the window
+// gives no clear period or the period is not one string's.
+PitchResult periodPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz, double continuingHz) noexcept
+{
     const int half = count / 2;
     const int maxLag = (int) std::min ({ (double) (half - 2), std::floor (sampleRate / pitch::lowestHz), (double) maxLagLimit });
     const int minLag = std::max ((int) std::min (sampleRate / pitch::highestHz, (double) maxLagLimit), 2);
-
-    // A sum of floats in double can only become non-finite through a non-finite sample.
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i)
-        sum += samples[i];
-    if (! std::isfinite (sum))
-        return {};
-
-    const double mean = sum / count;
-    double variance = 0.0;
-    for (int i = 0; i < count; ++i)
-    {
-        const double centred = samples[i] - mean;
-        variance += centred * centred;
-    }
-    if (variance / count < silenceVariance)
-        return {};
 
     // Difference function with cumulative mean normalisation, d'(0) = 1. Each lag compares the
     // newest half of the window with the samples tau earlier, so the estimate follows the latest
@@ -652,5 +652,38 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         return {};
 
     return { frequency, 1.0 - depth };
+}
+} // namespace
+
+PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz, double continuingHz) noexcept
+{
+    if (count < pitch::minWindow || count > pitch::maxWindow)
+        return {};
+
+    // The lag bounds below convert to int; a rate that is not a positive finite number has no lags.
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return {};
+
+    // A sum of floats in double can only become non-finite through a non-finite sample.
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i)
+        sum += samples[i];
+    if (! std::isfinite (sum))
+        return {};
+
+    const double mean = sum / count;
+    double variance = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        const double centred = samples[i] - mean;
+        variance += centred * centred;
+    }
+    if (variance / count < silenceVariance)
+        return {};
+
+    const auto byPeriod = periodPitch (scratch, samples, count, sampleRate, mainsHz, continuingHz);
+    if (byPeriod.frequency > 0.0)
+        return byPeriod;
+    return stiffStringPitch (scratch + pitch::lagCapacity, samples, count, sampleRate, mainsHz);
 }
 } // namespace velmora

@@ -1,0 +1,189 @@
+#include "StringSpectrum.h"
+
+#include "PitchDetector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace velmora::pitch
+{
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+// A plain string's B reaches about 3e-4 on a guitar's lowest plain strings and short scales; the
+// grid's step moves partial 20 by under a quarter of a Hann lobe at E2.
+constexpr double maxInharmonicity = 5.0e-4;
+constexpr double inharmonicityStep = 2.5e-5;
+// The strongest line is at most this partial of the string: a bridge pickup near the saddle and
+// a pluck near the bridge put the most energy in partials 2 to 5, and a fundamental weaker than
+// the eighth partial leaves too little to tell an octave by.
+constexpr int maxPartialNumber = 8;
+// A string's partials hold nearly all the energy of the window they sound in; chance, noise and a
+// second sound (a chord, a string ringing on) leave clearly less.
+constexpr double minExplained = 0.9;
+// The lowest partial must be a line of its own: this far over the spectrum just beyond its lobe
+// (10 dB, as a line stands out of noise), and hold at least this share of the energy (50 dB under
+// the window's whole; a fundamental 35 dB under the strongest partial holds about 1e-4).
+constexpr double lineProminence = 10.0;
+constexpr double minFirstPartialShare = 1.0e-5;
+// Mains hum and buzz are strong up to about this harmonic: there the learned hum's lines are
+// masked from the spectrum (what the hum tracker could not remove is not the string's).
+constexpr int maxStrongHumHarmonic = 8;
+
+// In-place radix-2 transform of n complex values (interleaved re, im).
+void transform (double* x, int n) noexcept
+{
+    for (int i = 1, j = 0; i < n; ++i)
+    {
+        int bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+        {
+            std::swap (x[2 * i], x[2 * j]);
+            std::swap (x[2 * i + 1], x[2 * j + 1]);
+        }
+    }
+    for (int length = 2; length <= n; length <<= 1)
+    {
+        const std::complex<double> step = std::polar (1.0, -2.0 * pi / length);
+        for (int start = 0; start < n; start += length)
+        {
+            std::complex<double> w (1.0, 0.0);
+            for (int k = 0; k < length / 2; ++k)
+            {
+                const int a = start + k, b = a + length / 2;
+                const std::complex<double> u (x[2 * a], x[2 * a + 1]);
+                const std::complex<double> v = w * std::complex<double> (x[2 * b], x[2 * b + 1]);
+                x[2 * a] = (u + v).real();
+                x[2 * a + 1] = (u + v).imag();
+                x[2 * b] = (u - v).real();
+                x[2 * b + 1] = (u - v).imag();
+                w *= step;
+            }
+        }
+    }
+}
+
+// The power spectrum of samples[0, count), Hann-windowed and zero-padded, into work[0,
+// spectrumSize / 2].
+void powerSpectrum (double* work, const float* samples, int count) noexcept
+{
+    std::fill (work, work + spectrumScratch, 0.0);
+    for (int i = 0; i < count; ++i)
+        work[2 * i] = (0.5 - 0.5 * std::cos (2.0 * pi * (i + 0.5) / count)) * samples[i];
+    transform (work, spectrumSize);
+
+    double* const power = work;
+    for (int k = 0; k <= spectrumSize / 2; ++k)
+        power[k] = work[2 * k] * work[2 * k] + work[2 * k + 1] * work[2 * k + 1];
+}
+
+// Clears the bins within a lobe of the mains hum's strong harmonics.
+void maskMains (double* power, double mainsHz, double binHz, int lobe) noexcept
+{
+    if (! (mainsHz > 0.0))
+        return;
+    for (int h = 1; h <= maxStrongHumHarmonic; ++h)
+    {
+        const int centre = (int) std::lround (h * mainsHz / binHz);
+        for (int k = std::max (0, centre - lobe); k <= std::min (spectrumSize / 2, centre + lobe); ++k)
+            power[k] = 0.0;
+    }
+}
+
+// The running sums cumulative[k] = power[0] + ... + power[k - 1], after the power spectrum.
+double* runningSums (double* work) noexcept
+{
+    double* const power = work;
+    double* const cumulative = work + spectrumSize;
+    cumulative[0] = 0.0;
+    for (int k = 0; k <= spectrumSize / 2; ++k)
+        cumulative[k + 1] = cumulative[k] + power[k];
+    return cumulative;
+}
+} // namespace
+
+StringFit fitString (double* work, const float* samples, int count, double sampleRate, double mainsHz) noexcept
+{
+    if (count < 2 || count > spectrumSize || ! (sampleRate > 0.0))
+        return {};
+
+    const double binHz = sampleRate / spectrumSize;
+    const int lobe = (int) std::ceil (2.0 * spectrumSize / count); // a Hann window's main lobe, either side
+    powerSpectrum (work, samples, count);
+    maskMains (work, mainsHz, binHz, lobe);
+    const double* const power = work;
+    const double* const cumulative = runningSums (work);
+    const int lo = std::max (1, (int) std::floor (0.5 * lowestHz / binHz));
+    const int hi = std::min (spectrumSize / 2 - lobe - 1, (int) std::floor (0.45 * sampleRate / binHz));
+    if (hi - lo < 8 * lobe)
+        return {};
+    const double total = cumulative[hi + 1] - cumulative[lo];
+    if (! (total > 0.0))
+        return {};
+    const auto energyNear = [&] (double bin)
+    {
+        const int centre = (int) std::lround (bin);
+        return cumulative[std::min (hi, centre + lobe) + 1] - cumulative[std::max (lo, centre - lobe)];
+    };
+
+    // The strongest line, at its parabola-refined place on the log spectrum.
+    int peak = lo + 1;
+    for (int k = lo + 1; k < hi; ++k)
+        if (power[k] > power[peak])
+            peak = k;
+    double peakBin = peak;
+    if (power[peak - 1] > 0.0 && power[peak + 1] > 0.0 && power[peak] > 0.0)
+    {
+        const double l = std::log (power[peak - 1]), m = std::log (power[peak]), r = std::log (power[peak + 1]);
+        const double den = l - 2.0 * m + r;
+        if (den < 0.0)
+            peakBin += std::clamp (0.5 * (l - r) / den, -0.5, 0.5);
+    }
+
+    StringFit best;
+    for (int n = 1; n <= maxPartialNumber; ++n)
+        for (double b = 0.0; b <= maxInharmonicity + 0.5 * inharmonicityStep; b += inharmonicityStep)
+        {
+            const double firstBin = peakBin * std::sqrt (1.0 + b) / (n * std::sqrt (1.0 + b * n * n));
+            const double hz = firstBin * binHz;
+            if (hz < lowestHz || hz > highestHz || firstBin < 2.0 * lobe + 1.0)
+                continue; // out of range, or partials whose lobes overlap
+
+            // The lowest partial: a line of its own.
+            const int first = (int) std::lround (firstBin);
+            double around = 0.0, line = 0.0;
+            for (int k = first - lobe; k <= first + lobe; ++k)
+                line = std::max (line, power[k]);
+            for (int side : { -1, 1 })
+                for (int k = first + side * (lobe + 1); k != first + side * (2 * lobe + 1); k += side)
+                    if (k > lo && k < hi)
+                        around = std::max (around, power[k]);
+            if (line < lineProminence * around || energyNear (firstBin) < minFirstPartialShare * total)
+                continue;
+
+            double explained = 0.0;
+            int partials = 0;
+            for (int h = 1;; ++h)
+            {
+                const double bin = firstBin * h * std::sqrt (1.0 + b * h * h) / std::sqrt (1.0 + b);
+                if (bin > hi)
+                    break;
+                explained += energyNear (bin);
+                ++partials;
+            }
+            const double chance = std::min (1.0, partials * (2.0 * lobe + 1.0) / (hi - lo + 1));
+            if (chance >= 1.0)
+                continue;
+            const double beyondChance = (explained / total - chance) / (1.0 - chance);
+            if (beyondChance > best.explained)
+                best = { hz, b, beyondChance };
+        }
+
+    return best.explained >= minExplained ? best : StringFit {};
+}
+} // namespace velmora::pitch
