@@ -65,8 +65,8 @@ void expectAccuracyFloors (const velmora::tunerbench::HarnessResult& result, boo
 }
 
 // The quick part of the accuracy harness: the tuner's own synthetic material (plucked guitar and
-// bass over silence, mains hum, buzz and noise, note ends, string changes, chords) scored against
-// its truth.
+// bass over silence, mains hum, buzz and noise, note ends, string changes, chords, bright stiff low
+// strings with a weak fundamental) scored against its truth.
 TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
 {
     clitest::ScratchFolder folder;
@@ -78,7 +78,7 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
     juce::String error;
     ASSERT_TRUE (velmora::tunerbench::runHarness (folder.dir.getChildFile ("truth.csv"), 440.0, result, error)) << error;
     SCOPED_TRACE (velmora::tunerbench::formatHarnessTable (result));
-    ASSERT_EQ (result.conditions.size(), 14u);
+    ASSERT_EQ (result.conditions.size(), 15u);
     expectAccuracyFloors (result, false);
 
     // A truth file that names a missing file is an error, not an empty table.

@@ -454,6 +454,7 @@ std::vector<ExtraTake> extraTakes (bool quick)
         add ("quiet-nolead", { { 64, &electricVoice } }, humAt (50.0, -70.0));
         add ("quiet-nolead", { { 79, &electricVoice } }, humAt (60.0, -70.0));
         add ("quiet-nolead", { { 88, &electricVoice } }, humAt (50.0, -70.0));
+        add ("weak-stiff", { { 40, &weakStiffVoice }, { 44, &weakStiffVoice } }, {});
         return takes;
     }
 
