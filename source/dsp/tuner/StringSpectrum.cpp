@@ -16,13 +16,21 @@ constexpr double pi = 3.141592653589793;
 // grid's step moves partial 20 by under a quarter of a Hann lobe at E2.
 constexpr double maxInharmonicity = 5.0e-4;
 constexpr double inharmonicityStep = 2.5e-5;
-// The strongest line is at most this partial of the string: a bridge pickup near the saddle and
-// a pluck near the bridge put the most energy in partials 2 to 5, and a fundamental weaker than
-// the eighth partial leaves too little to tell an octave by.
-constexpr int maxPartialNumber = 8;
+// The strongest line is at most this partial of the string: a bridge pickup and a pluck near the
+// bridge put the most energy in partials 2 to 4. Beyond it the string's own partials below the line
+// are too few to set it apart from a denser comb that meets noise or unlearned hum by chance.
+constexpr int maxPartialNumber = 4;
 // A string's partials hold nearly all the energy of the window they sound in; chance, noise and a
 // second sound (a chord, a string ringing on) leave clearly less.
 constexpr double minExplained = 0.9;
+// A comb of partials whose lobes cover more than this share of the spectrum explains noise nearly
+// as well as a string: a low string in a short window is left to the period measurement.
+constexpr double maxChance = 0.5;
+// A string whose strongest line is its partial n, rather than a string k times higher (k dividing
+// n) whose partials those would be, must show partials of its own: those that are no multiple of
+// k hold at least this share of the energy (20 dB under the whole; a weak fundamental's string
+// has its other partials there, and noise under a note does not reach it).
+constexpr double minOwnPartialsShare = 0.01;
 // The lowest partial must be a line of its own: this far over the spectrum just beyond its lobe
 // (10 dB, as a line stands out of noise), and hold at least this share of the energy (50 dB under
 // the window's whole; a fundamental 35 dB under the strongest partial holds about 1e-4).
@@ -73,8 +81,12 @@ void transform (double* x, int n) noexcept
 void powerSpectrum (double* work, const float* samples, int count) noexcept
 {
     std::fill (work, work + spectrumScratch, 0.0);
+    double mean = 0.0;
     for (int i = 0; i < count; ++i)
-        work[2 * i] = (0.5 - 0.5 * std::cos (2.0 * pi * (i + 0.5) / count)) * samples[i];
+        mean += samples[i];
+    mean /= count;
+    for (int i = 0; i < count; ++i)
+        work[2 * i] = (0.5 - 0.5 * std::cos (2.0 * pi * (i + 0.5) / count)) * (samples[i] - mean);
     transform (work, spectrumSize);
 
     double* const power = work;
@@ -145,6 +157,26 @@ StringFit fitString (double* work, const float* samples, int count, double sampl
             peakBin += std::clamp (0.5 * (l - r) / den, -0.5, 0.5);
     }
 
+    // The energy near the partials of a string with its lowest partial at firstBin, leaving out
+    // every skip-th partial (0 = none); partials receives how many were summed.
+    const auto combEnergy = [&] (double firstBin, double b, int skip, int& partials)
+    {
+        double energy = 0.0;
+        partials = 0;
+        for (int h = 1;; ++h)
+        {
+            const double bin = firstBin * h * std::sqrt (1.0 + b * h * h) / std::sqrt (1.0 + b);
+            if (bin > hi)
+                break;
+            if (skip == 0 || h % skip != 0)
+            {
+                energy += energyNear (bin);
+                ++partials;
+            }
+        }
+        return energy;
+    };
+
     StringFit best;
     for (int n = 1; n <= maxPartialNumber; ++n)
         for (double b = 0.0; b <= maxInharmonicity + 0.5 * inharmonicityStep; b += inharmonicityStep)
@@ -154,30 +186,34 @@ StringFit fitString (double* work, const float* samples, int count, double sampl
             if (hz < lowestHz || hz > highestHz || firstBin < 2.0 * lobe + 1.0)
                 continue; // out of range, or partials whose lobes overlap
 
-            // The lowest partial: a line of its own.
+            // The lowest partial: a line of its own, peaking where the string places it (within half
+            // a lobe: the line of another sound a few hertz away, such as hum, peaks elsewhere).
             const int first = (int) std::lround (firstBin);
-            double around = 0.0, line = 0.0;
+            int linePeak = first - lobe;
             for (int k = first - lobe; k <= first + lobe; ++k)
-                line = std::max (line, power[k]);
+                if (power[k] > power[linePeak])
+                    linePeak = k;
+            double around = 0.0;
             for (int side : { -1, 1 })
                 for (int k = first + side * (lobe + 1); k != first + side * (2 * lobe + 1); k += side)
                     if (k > lo && k < hi)
                         around = std::max (around, power[k]);
-            if (line < lineProminence * around || energyNear (firstBin) < minFirstPartialShare * total)
+            if (2 * std::abs (linePeak - first) > lobe || power[linePeak] < lineProminence * around
+                || energyNear (firstBin) < minFirstPartialShare * total)
                 continue;
 
-            double explained = 0.0;
             int partials = 0;
-            for (int h = 1;; ++h)
+            const double explained = combEnergy (firstBin, b, 0, partials);
+            bool ownPartials = true;
+            for (int k = 2; k <= n && ownPartials; ++k)
             {
-                const double bin = firstBin * h * std::sqrt (1.0 + b * h * h) / std::sqrt (1.0 + b);
-                if (bin > hi)
-                    break;
-                explained += energyNear (bin);
-                ++partials;
+                int others = 0;
+                ownPartials = n % k != 0 || combEnergy (firstBin, b, k, others) >= minOwnPartialsShare * total;
             }
-            const double chance = std::min (1.0, partials * (2.0 * lobe + 1.0) / (hi - lo + 1));
-            if (chance >= 1.0)
+            if (! ownPartials)
+                continue;
+            const double chance = partials * (2.0 * lobe + 1.0) / (hi - lo + 1);
+            if (chance > maxChance)
                 continue;
             const double beyondChance = (explained / total - chance) / (1.0 - chance);
             if (beyondChance > best.explained)
