@@ -76,22 +76,35 @@ void transform (double* x, int n) noexcept
     }
 }
 
-// The power spectrum of samples[0, count), Hann-windowed and zero-padded, into work[0,
-// spectrumSize / 2].
-void powerSpectrum (double* work, const float* samples, int count) noexcept
+// The power spectrum of samples[0, count), Hann-windowed and zero-padded to spectrumSize, into
+// work[spectrumSize, spectrumSize * 3 / 2]. The real sequence is transformed as spectrumSize / 2
+// complex values (even samples real, odd ones imaginary) and the halves separated after, which
+// halves the transform's work.
+double* powerSpectrum (double* work, const float* samples, int count) noexcept
 {
-    std::fill (work, work + spectrumScratch, 0.0);
+    std::fill (work, work + spectrumSize, 0.0);
     double mean = 0.0;
     for (int i = 0; i < count; ++i)
         mean += samples[i];
     mean /= count;
     for (int i = 0; i < count; ++i)
-        work[2 * i] = (0.5 - 0.5 * std::cos (2.0 * pi * (i + 0.5) / count)) * (samples[i] - mean);
-    transform (work, spectrumSize);
+        work[i] = (0.5 - 0.5 * std::cos (2.0 * pi * (i + 0.5) / count)) * (samples[i] - mean);
+    constexpr int half = spectrumSize / 2;
+    transform (work, half);
 
-    double* const power = work;
-    for (int k = 0; k <= spectrumSize / 2; ++k)
-        power[k] = work[2 * k] * work[2 * k] + work[2 * k + 1] * work[2 * k + 1];
+    double* const power = work + spectrumSize;
+    const std::complex<double> turn = std::polar (1.0, -2.0 * pi / spectrumSize);
+    std::complex<double> twiddle (1.0, 0.0);
+    for (int k = 0; k <= half; ++k)
+    {
+        const std::complex<double> z (work[2 * (k % half)], work[2 * (k % half) + 1]);
+        const std::complex<double> mirror = std::conj (std::complex<double> (work[2 * ((half - k) % half)], work[2 * ((half - k) % half) + 1]));
+        const std::complex<double> even = 0.5 * (z + mirror);
+        const std::complex<double> odd = std::complex<double> (0.0, -0.5) * (z - mirror);
+        power[k] = std::norm (even + twiddle * odd);
+        twiddle *= turn;
+    }
+    return power;
 }
 
 // Clears the bins within a lobe of the mains hum's strong harmonics.
@@ -107,11 +120,9 @@ void maskMains (double* power, double mainsHz, double binHz, int lobe) noexcept
     }
 }
 
-// The running sums cumulative[k] = power[0] + ... + power[k - 1], after the power spectrum.
-double* runningSums (double* work) noexcept
+// The running sums cumulative[k] = power[0] + ... + power[k - 1], k up to spectrumSize / 2 + 1.
+double* runningSums (const double* power, double* cumulative) noexcept
 {
-    double* const power = work;
-    double* const cumulative = work + spectrumSize;
     cumulative[0] = 0.0;
     for (int k = 0; k <= spectrumSize / 2; ++k)
         cumulative[k + 1] = cumulative[k] + power[k];
@@ -126,10 +137,10 @@ StringFit fitString (double* work, const float* samples, int count, double sampl
 
     const double binHz = sampleRate / spectrumSize;
     const int lobe = (int) std::ceil (2.0 * spectrumSize / count); // a Hann window's main lobe, either side
-    powerSpectrum (work, samples, count);
-    maskMains (work, mainsHz, binHz, lobe);
-    const double* const power = work;
-    const double* const cumulative = runningSums (work);
+    double* const spectrum = powerSpectrum (work, samples, count);
+    maskMains (spectrum, mainsHz, binHz, lobe);
+    const double* const power = spectrum;
+    const double* const cumulative = runningSums (power, work); // the transform's values are no longer needed
     const int lo = std::max (1, (int) std::floor (0.5 * lowestHz / binHz));
     const int hi = std::min (spectrumSize / 2 - lobe - 1, (int) std::floor (0.45 * sampleRate / binHz));
     if (hi - lo < 8 * lobe)
