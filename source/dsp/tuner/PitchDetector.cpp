@@ -431,13 +431,19 @@ int continuedPeriod (const double* d, const float* samples, int count, int tau, 
 // whose upper partials lie too far sharp of whole multiples for the wave to repeat. The string
 // fit to the newest half's spectrum places its lowest partial; that partial's phase advance, where
 // it agrees, gives the frequency more finely than the spectrum's bins. The fit's share of the
-// energy beyond chance is the confidence.
-PitchResult stiffStringPitch (double* work, const float* samples, int count, double sampleRate, double mainsHz) noexcept
+// energy beyond chance is the confidence. With no new pluck since the note read last
+// (continuingHz), a fit an octave or a twelfth above it is that note with its fundamental faded
+// into the noise: no reading rather than a jump.
+PitchResult stiffStringPitch (double* work, const float* samples, int count, double sampleRate, double mainsHz,
+                              double continuingHz) noexcept
 {
     const int length = std::min (count / 2, pitch::spectrumSize);
     const auto fit = pitch::fitString (work, samples + (count - length), length, sampleRate, mainsHz);
     if (fit.hz <= 0.0)
         return {};
+    for (int k = 2; k <= maxOwnMultiple && continuingHz > 0.0; ++k)
+        if (std::abs (fit.hz / continuingHz - k) < continuityTolerance * k)
+            return {};
     double period = sampleRate / fit.hz;
     const auto line = measureLine (samples, count, period, maxPartialDeviation);
     if (line.period > 0.0 && std::abs (line.period - period) < maxPartialDeviation * period)
@@ -684,6 +690,6 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
     const auto byPeriod = periodPitch (scratch, samples, count, sampleRate, mainsHz, continuingHz);
     if (byPeriod.frequency > 0.0)
         return byPeriod;
-    return stiffStringPitch (scratch + pitch::lagCapacity, samples, count, sampleRate, mainsHz);
+    return stiffStringPitch (scratch + pitch::lagCapacity, samples, count, sampleRate, mainsHz, continuingHz);
 }
 } // namespace velmora

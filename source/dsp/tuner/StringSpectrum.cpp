@@ -37,8 +37,11 @@ constexpr double minOwnPartialsShare = 0.01;
 constexpr double lineProminence = 10.0;
 constexpr double minFirstPartialShare = 1.0e-5;
 // Mains hum and buzz are strong up to about this harmonic: there the learned hum's lines are
-// masked from the spectrum (what the hum tracker could not remove is not the string's).
+// masked from the spectrum (what the hum tracker could not remove is not the string's). Until the
+// hum is learned, a string whose lowest partial lies on one of these harmonics of 50 or 60 Hz
+// (within the grids' wander, 1 %) cannot be told from hum, whose lines are a harmonic series too.
 constexpr int maxStrongHumHarmonic = 8;
+constexpr double mainsWander = 0.01;
 
 // In-place radix-2 transform of n complex values (interleaved re, im).
 void transform (double* x, int n) noexcept
@@ -128,6 +131,18 @@ double* runningSums (const double* power, double* cumulative) noexcept
         cumulative[k + 1] = cumulative[k] + power[k];
     return cumulative;
 }
+
+// True when hz lies on one of the strong harmonics of 50 or 60 Hz mains.
+bool onUnlearnedMains (double hz) noexcept
+{
+    for (double mains : { 50.0, 60.0 })
+    {
+        const double number = std::round (hz / mains);
+        if (number >= 1.0 && number <= maxStrongHumHarmonic && std::abs (hz - number * mains) <= mainsWander * number * mains)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 StringFit fitString (double* work, const float* samples, int count, double sampleRate, double mainsHz) noexcept
@@ -196,6 +211,8 @@ StringFit fitString (double* work, const float* samples, int count, double sampl
             const double hz = firstBin * binHz;
             if (hz < lowestHz || hz > highestHz || firstBin < 2.0 * lobe + 1.0)
                 continue; // out of range, or partials whose lobes overlap
+            if (! (mainsHz > 0.0) && onUnlearnedMains (hz))
+                continue;
 
             // The lowest partial: a line of its own, peaking where the string places it (within half
             // a lobe: the line of another sound a few hertz away, such as hum, peaks elsewhere).
