@@ -13,7 +13,8 @@ shift 2
 source_file="source/dsp/tuner/StringSpectrum.cpp"
 constants=("$@")
 if [ "${#constants[@]}" -eq 0 ]; then
-    constants=(minExplained minFirstPartialShare lineProminence maxPartialNumber maxInharmonicity inharmonicityStep)
+    constants=(minExplained maxChance minOwnPartialsShare minFirstPartialShare lineProminence maxPartialNumber maxInharmonicity
+               inharmonicityStep mainsWander)
 fi
 
 backup="$(mktemp)"
