@@ -61,6 +61,32 @@ void BM_DetectPitchWeakFundamental (benchmark::State& state)
 }
 BENCHMARK (BM_DetectPitchWeakFundamental)->Unit (benchmark::kMicrosecond);
 
+// The path of a window with no clear period: a bright, stiff E2 (B 3e-4, its fundamental 35 dB
+// under the strongest partial) whose wave repeats nowhere, so the difference function is followed
+// by the string fit to the spectrum of the newest half.
+void BM_DetectPitchStiffString (benchmark::State& state)
+{
+    constexpr double rate = 12000.0;
+    constexpr int count = 4096;
+    constexpr double b = 3.0e-4;
+    std::vector<float> window (count);
+    for (int k = 1; k * 82.41 < 0.45 * rate; ++k)
+    {
+        const double amp = k == 1 ? 0.0056 : std::abs (std::sin (3.14159265358979 * k * 0.2) * std::sin (3.14159265358979 * k * 0.05)) / std::pow (k, 0.8);
+        const double fk = k * 82.41 * std::sqrt (1.0 + b * k * k);
+        for (int i = 0; i < count; ++i)
+            window[(size_t) i] += (float) (0.1 * amp * std::sin (2.0 * 3.14159265358979 * fk * i / rate + 0.7 * k));
+    }
+    std::vector<double> scratch ((size_t) velmora::pitch::scratchSize);
+
+    for (auto _ : state)
+    {
+        auto result = velmora::detectPitch (scratch.data(), window.data(), count, rate);
+        benchmark::DoNotOptimize (result);
+    }
+}
+BENCHMARK (BM_DetectPitchStiffString)->Unit (benchmark::kMicrosecond);
+
 // One analysis of the tuner's tracker per hop of 1024 capture samples at 12000 Hz, as its thread
 // runs it: the hum tracking and removal, the detector and the background judgement.
 constexpr double trackerRate = 12000.0;

@@ -48,12 +48,25 @@ void expectAccuracyFloors (const velmora::tunerbench::HarnessResult& result, boo
         {
             EXPECT_EQ (c.afterTracking, 0);
         }
+        // The next string is always named, within 50 cents by 0.4 s.
+        EXPECT_GE (c.changesNamedBy04, 0.99 * c.changesNamed);
+        EXPECT_EQ (c.changesNeverNamed, 0);
     }
+
+    // Every steady note locks (within 3 cents and holding); how soon, and how still its readings
+    // stand, are held where the detector has them now: it reads a note once a whole window has
+    // filled past the pluck, so these guard against regressions rather than state how fast a
+    // tuner could be.
+    const auto& all = result.total;
+    EXPECT_EQ (all.notesNeverLocked, 0);
+    EXPECT_LE (velmora::tunerbench::medianOf (all.lockTimes), 0.35) << "median lock time, s";
+    EXPECT_LE (velmora::tunerbench::percentileOf (all.lockTimes, 0.9), 0.45) << "90th percentile lock time, s";
+    EXPECT_LE (velmora::tunerbench::percentileOf (all.jitter, 0.95), 0.5) << "95th percentile reading noise, cents";
 }
 
 // The quick part of the accuracy harness: the tuner's own synthetic material (plucked guitar and
-// bass over silence, mains hum, buzz and noise, note ends, string changes, chords) scored against
-// its truth.
+// bass over silence, mains hum, buzz and noise, note ends, string changes, chords, bright stiff low
+// strings with a weak fundamental) scored against its truth.
 TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
 {
     clitest::ScratchFolder folder;
@@ -65,7 +78,7 @@ TEST (TunerHarness, QuickMaterialMeetsTheAccuracyFloor)
     juce::String error;
     ASSERT_TRUE (velmora::tunerbench::runHarness (folder.dir.getChildFile ("truth.csv"), 440.0, result, error)) << error;
     SCOPED_TRACE (velmora::tunerbench::formatHarnessTable (result));
-    ASSERT_EQ (result.conditions.size(), 14u);
+    ASSERT_EQ (result.conditions.size(), 15u);
     expectAccuracyFloors (result, false);
 
     // A truth file that names a missing file is an error, not an empty table.

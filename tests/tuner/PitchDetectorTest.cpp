@@ -211,6 +211,40 @@ TEST (PitchDetector, InharmonicStringsReadAtTheirLowestPartial)
             }
 }
 
+// A bright, stiff low string (a bridge pickup near the saddle): its fundamental 35 dB under the
+// strongest partial and B up to 3e-4, so its upper partials lie too far sharp for the wave to
+// repeat at any lag. It used to give no pitch at all. It reads at its lowest partial.
+TEST (PitchDetector, StiffLowStringsWithAWeakFundamentalReadAtTheirLowestPartial)
+{
+    for (double rate : captureRates)
+        for (double b : { 1.0e-4, 2.0e-4, 3.0e-4 })
+            for (double pickup : { 0.05, 0.08 })
+                for (int midi = 40; midi <= 45; ++midi)
+                {
+                    SCOPED_TRACE (testing::Message() << rate << " Hz capture, B " << b << ", pickup at " << pickup << ", note " << midi);
+                    const double f0 = 440.0 * std::pow (2.0, (midi - 69) / 12.0);
+                    const auto shape = [pickup] (int k)
+                    { return std::abs (std::sin (tones::twoPi / 2.0 * k * 0.2) * std::sin (tones::twoPi / 2.0 * k * pickup)) / std::pow (k, 0.8); };
+                    double strongest = 0.0;
+                    for (int k = 2; k * f0 < 0.45 * rate; ++k)
+                        strongest = std::max (strongest, shape (k));
+
+                    std::vector<float> x (4096, 0.0f);
+                    for (int k = 1; k * f0 < 0.45 * rate; ++k)
+                    {
+                        const double fk = k * f0 * std::sqrt (1.0 + b * k * k);
+                        const double amp = 0.1 * (k == 1 ? strongest * std::pow (10.0, -35.0 / 20.0) : shape (k));
+                        const double decay = 6.91 / 4.0 * (1.0 + 0.08 * (k - 1));
+                        for (int i = 0; i < 4096; ++i)
+                            x[(size_t) i] += (float) (amp * std::exp (-decay * i / rate) * std::sin (tones::twoPi * fk * i / rate + 0.7 * k));
+                    }
+
+                    const auto r = detect (x, rate);
+                    EXPECT_NEAR (tones::centsBetween (r.frequency, f0 * std::sqrt (1.0 + b)), 0.0, 1.0);
+                    EXPECT_GT (r.confidence, 0.88);
+                }
+}
+
 // After a string change the window holds the old note in its older part: once the new note fills
 // the newest half and the longest lag before it (480 samples), the reading follows it.
 TEST (PitchDetector, ReadsTheNoteInTheNewestHalfOfTheWindow)
@@ -502,3 +536,48 @@ TEST (PitchDetector, AFadedNoteOverHumIsNotReadAsTheirCommonPeriod)
             }
 }
 } // namespace
+
+// The detector reads only the lags it computed: d' is filled up to the longest lag in range, and
+// anything beyond it in the scratch (zeros from the tracker, an earlier, longer window's values,
+// or memory past the scratch at the highest rates) must not change a reading. Likewise a
+// continuing note with a period outside the lags computed (a tiny, negative or non-finite
+// frequency) is no continuing note at all. The scratch here sits inside a longer buffer whose
+// every value beyond the lags is a perfect dip, so a read past them shows.
+TEST (PitchDetector, ReadsOnlyTheLagsItComputed)
+{
+    struct Case
+    {
+        double hz, rate;
+        int count;
+    };
+    const Case windows[] = {
+        { 25.3, 12000.0, 4096 },  { 25.05, 16000.0, 4096 }, { 41.2, 12000.0, 4096 },
+        { 25.3, 102400.0, 8192 }, { 26.0, 192000.0, 8192 }, { 110.0, 12000.0, 4096 },
+    };
+    const double continuing[] = { 0.0, 25.0, 25.4, 24.9, 12.6, 1.0, 1.0e-3, -110.0, 1.0e9, std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity() };
+
+    for (const auto& w : windows)
+        for (double cont : continuing)
+        {
+            SCOPED_TRACE (testing::Message() << w.hz << " Hz at " << w.rate << " Hz, " << w.count << " samples, continuing " << cont);
+            // A decaying string-like tone: a strong second partial, so the continuity and
+            // multiple checks run.
+            auto x = tones::harmonicTone (w.hz, w.rate, w.count, { 0.5, 1.0, 0.4, 0.3 }, { 0.0, 1.0, 2.0, 0.5 }, 0.45 * w.rate);
+
+            std::vector<PitchResult> results;
+            for (double fill : { 1.0, 0.0, -1.0 })
+            {
+                std::vector<double> guarded ((size_t) (8 * velmora::pitch::scratchSize), fill);
+                results.push_back (detectPitch (guarded.data(), x.data(), w.count, w.rate, 0.0, cont));
+            }
+            EXPECT_EQ (results[0].frequency, results[1].frequency);
+            EXPECT_EQ (results[0].frequency, results[2].frequency);
+            EXPECT_EQ (results[0].confidence, results[2].confidence);
+            if (! (cont > 0.0) || ! std::isfinite (cont) || cont < velmora::pitch::lowestHz)
+            {
+                std::vector<double> scratch ((size_t) velmora::pitch::scratchSize, 1.0);
+                EXPECT_EQ (detectPitch (scratch.data(), x.data(), w.count, w.rate, 0.0, 0.0).frequency, results[0].frequency);
+            }
+        }
+}

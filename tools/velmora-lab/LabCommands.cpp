@@ -18,7 +18,7 @@ using cli::exitUsage;
 
 const char* const usage =
     "Usage: velmora-lab make-material FOLDER [--quick] [--recorded]\n"
-    "       velmora-lab score TRUTH.csv [--reference HZ] [--list-missed]\n";
+    "       velmora-lab score TRUTH.csv [--reference HZ] [--only PREFIX] [--list-missed]\n";
 
 const char* const help =
     "\n"
@@ -35,6 +35,8 @@ const char* const help =
     "\n"
     "Options:\n"
     "  --reference HZ   A4 reference, 400 to 480 (default 440)\n"
+    "  --only PREFIX    with score: only the files whose names start with PREFIX (one source of\n"
+    "                   the recorded set: timgm- or freepats-)\n"
     "  --list-missed    with score: also list every note that misses a goal, and how\n"
     "  --help           show this help\n"
     "\n"
@@ -63,13 +65,13 @@ int makeMaterial (const juce::File& folder, bool quick, bool recorded, Console& 
     return exitOk;
 }
 
-int score (const juce::File& truthFile, double reference, bool listMissed, Console& console)
+int score (const juce::File& truthFile, double reference, const juce::String& onlyPrefix, bool listMissed, Console& console)
 {
     juce::String error;
     cli::Progress progress (console.err, console.showProgress, "tuning");
     tunerbench::HarnessResult result;
     if (! tunerbench::runHarness (truthFile, reference, result, error,
-                                  [&progress] (int done, int total) { progress.update (done, total); }))
+                                  [&progress] (int done, int total) { progress.update (done, total); }, onlyPrefix.toStdString()))
         return failure (console, error);
     console.out << tunerbench::formatHarnessTable (result);
     if (listMissed)
@@ -87,7 +89,7 @@ int run (const juce::StringArray& args, Console& console)
     cli::ParsedOptions options;
     juce::String error;
     if (! cli::parseOptions (juce::StringArray (args.begin() + 1, args.size() - 1),
-                             { { "--quick" }, { "--recorded" }, { "--list-missed" }, { "--reference", true } }, options, error))
+                             { { "--quick" }, { "--recorded" }, { "--list-missed" }, { "--reference", true }, { "--only", true } }, options, error))
         return usageError (console, error);
     if (command == "--help" || command == "-h" || options.help)
     {
@@ -100,14 +102,14 @@ int run (const juce::StringArray& args, Console& console)
     const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (options.positional[0]);
     if (command == "make-material")
     {
-        if (options.has ("--reference") || options.has ("--list-missed"))
+        if (options.has ("--reference") || options.has ("--list-missed") || options.has ("--only"))
             return usageError (console, "make-material takes --quick and --recorded only");
         return makeMaterial (target, options.has ("--quick"), options.has ("--recorded"), console);
     }
     if (command == "score")
     {
         if (options.has ("--quick") || options.has ("--recorded"))
-            return usageError (console, "score takes --reference and --list-missed only");
+            return usageError (console, "score takes --reference, --only and --list-missed only");
         double reference = 440.0;
         if (options.has ("--reference"))
         {
@@ -116,7 +118,7 @@ int run (const juce::StringArray& args, Console& console)
                 return usageError (console, error);
             reference = *value;
         }
-        return score (target, reference, options.has ("--list-missed"), console);
+        return score (target, reference, options.has ("--only") ? options.value ("--only") : juce::String(), options.has ("--list-missed"), console);
     }
     return usageError (console, "unknown command \"" + command + "\"");
 }

@@ -22,8 +22,12 @@ constexpr double attackSkip = 0.1;     // s of a note's start left out of the ac
 constexpr double releaseSkip = 0.1;    // s after a note end before the remains are judged
 constexpr double changeDeadline = 0.4; // s
 constexpr double maxCentsShown = 3.0;
+constexpr double maxCentsNamed = 50.0; // the panel names the right note
+constexpr double lockHold = 0.5;       // s a lock must hold (or to the note's end)
 
-double median (std::vector<double> v)
+} // namespace
+
+double medianOf (std::vector<double> v)
 {
     if (v.empty())
         return std::nan ("");
@@ -32,13 +36,18 @@ double median (std::vector<double> v)
     return v.size() % 2 == 1 ? v[middle] : 0.5 * (v[middle - 1] + v[middle]);
 }
 
-double percentile (std::vector<double> v, double p)
+double percentileOf (std::vector<double> v, double p)
 {
     if (v.empty())
         return std::nan ("");
     std::sort (v.begin(), v.end());
     return v[std::min (v.size() - 1, (size_t) (p * (double) v.size()))];
 }
+
+namespace
+{
+double median (const std::vector<double>& v) { return medianOf (v); }
+double percentile (const std::vector<double>& v, double p) { return percentileOf (v, p); }
 
 std::string percent (int part, int whole)
 {
@@ -60,6 +69,30 @@ std::string seconds (double v)
     else
         s << v;
     return s.str();
+}
+
+// How far what the panel shows lies from a note, in cents (the note it names and its deviation).
+double centsShownFrom (const TunerDisplay& display, double midi)
+{
+    return (display.lastNote - midi) * 100.0 + display.cents;
+}
+
+// The noise of one reading: the spread of successive differences over sqrt 2, so that a slow
+// drift of the note itself hardly counts.
+double successiveDifferenceNoise (const std::vector<double>& cents)
+{
+    if (cents.size() < 3)
+        return std::nan ("");
+    double sum = 0.0, sumSquares = 0.0;
+    for (size_t i = 1; i < cents.size(); ++i)
+    {
+        const double d = cents[i] - cents[i - 1];
+        sum += d;
+        sumSquares += d * d;
+    }
+    const double n = (double) (cents.size() - 1);
+    const double variance = std::max (0.0, (sumSquares - sum * sum / n) / (n - 1.0));
+    return std::sqrt (variance / 2.0);
 }
 
 bool isValid (const TunerReading& r)
@@ -165,13 +198,12 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
         }
 
         const double midi = 12.0 * std::log2 (note.hz / referenceHz) + 69.0;
-        const int truthNote = (int) std::round (midi);
-        const double truthCents = (midi - truthNote) * 100.0;
         if (! chords)
             ++stats.notes;
 
-        double shownAt = -1.0;
-        bool shownAtDeadline = false, deadlineSeen = false;
+        double shownAt = -1.0, namedAt = -1.0, lockedAt = -1.0;
+        bool shownAtDeadline = false, namedAtDeadline = false, deadlineSeen = false;
+        std::vector<double> readingCents;
         std::vector<double> errors;
         int octaves = 0, others = 0, none = 0, counted = 0;
         bool readAtAll = false;
@@ -183,14 +215,25 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
             if (t < note.start || t >= note.end)
                 continue;
 
-            const bool right = tick.display.tracking && tick.display.lastNote == truthNote
-                               && std::abs (tick.display.cents - truthCents) <= maxCentsShown;
+            const double shownOff = std::abs (centsShownFrom (tick.display, midi));
+            const bool right = tick.display.tracking && shownOff <= maxCentsShown;
+            const bool named = tick.display.tracking && shownOff <= maxCentsNamed;
+            if (named && namedAt < 0.0)
+                namedAt = t - note.start;
+            if (right && (lockedAt < 0.0 || t - note.start - lockedAt < lockHold))
+            {
+                if (lockedAt < 0.0)
+                    lockedAt = t - note.start;
+            }
+            else if (lockedAt >= 0.0 && t - note.start - lockedAt < lockHold)
+                lockedAt = -1.0; // it did not hold
             if (right && shownAt < 0.0)
                 shownAt = t - note.start;
             if (! deadlineSeen && t >= note.start + changeDeadline)
             {
                 deadlineSeen = true;
                 shownAtDeadline = right;
+                namedAtDeadline = named;
             }
 
             if (tick.published && isValid (tick.reading))
@@ -207,6 +250,7 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
                 }
                 const double err = 1200.0 * std::log2 (tick.reading.frequency / note.hz);
                 errors.push_back (err);
+                readingCents.push_back (err);
                 if (std::abs (err) <= 1.0)
                     ++stats.within1;
                 if (std::abs (err) <= 3.0)
@@ -220,6 +264,25 @@ void evaluate (const std::string& fileName, const std::vector<cli::TunerTick>& t
                     ++(octave ? octaves : others);
                 }
             }
+        }
+
+        if (isChange && ! chords)
+        {
+            ++stats.changesNamed;
+            if (namedAtDeadline)
+                ++stats.changesNamedBy04;
+            if (namedAt < 0.0)
+                ++stats.changesNeverNamed;
+        }
+        if (! chords && note.steady)
+        {
+            if (lockedAt < 0.0)
+                ++stats.notesNeverLocked;
+            else
+                stats.lockTimes.push_back (lockedAt);
+            const double noise = successiveDifferenceNoise (readingCents);
+            if (! std::isnan (noise))
+                stats.jitter.push_back (noise);
         }
 
         if (chords || (isChange && ! note.steady))
@@ -321,6 +384,12 @@ void ConditionStats::add (const ConditionStats& o)
     changesShownBy04 += o.changesShownBy04;
     changesNeverShown += o.changesNeverShown;
     changeShown.insert (changeShown.end(), o.changeShown.begin(), o.changeShown.end());
+    changesNamed += o.changesNamed;
+    changesNamedBy04 += o.changesNamedBy04;
+    changesNeverNamed += o.changesNeverNamed;
+    lockTimes.insert (lockTimes.end(), o.lockTimes.begin(), o.lockTimes.end());
+    notesNeverLocked += o.notesNeverLocked;
+    jitter.insert (jitter.end(), o.jitter.begin(), o.jitter.end());
     notesWithin1 += o.notesWithin1;
     notesUnread += o.notesUnread;
     notesWandering += o.notesWandering;
@@ -334,12 +403,19 @@ void ConditionStats::add (const ConditionStats& o)
 }
 
 bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult& result, juce::String& error,
-                 const std::function<void (int, int)>& progress)
+                 const std::function<void (int, int)>& progress, const std::string& onlyPrefix)
 {
     std::map<std::string, FileTruth> files;
     std::vector<std::string> order;
     if (! readTruth (truthFile, files, order, error))
         return false;
+    order.erase (std::remove_if (order.begin(), order.end(), [&onlyPrefix] (const std::string& name) { return name.rfind (onlyPrefix, 0) != 0; }),
+                 order.end());
+    if (order.empty())
+    {
+        error = "no file in " + truthFile.getFileName() + " starts with \"" + onlyPrefix + "\"";
+        return false;
+    }
 
     std::map<std::string, size_t> conditionIndex;
     int done = 0;
@@ -420,6 +496,36 @@ std::string formatHarnessTable (const HarnessResult& result)
         line (c);
     line (result.total);
 
+    // How fast a note settles, how still it stands and whether the next string is named.
+    s << '\n';
+    const auto row2 = [&s] (const std::vector<std::string>& cells)
+    {
+        const int widths[] = { 15, 6, 6, 8, 7, 6, 9, 8 };
+        for (size_t i = 0; i < cells.size(); ++i)
+            s << (i == 0 ? std::left : std::right) << std::setw (widths[i]) << cells[i] << (i + 1 < cells.size() ? " " : "");
+        s << '\n';
+    };
+    row2 ({ "condition", "lock_s", "lock90", "unlocked", "jit_med", "jit95", "named.4%", "unnamed" });
+    const auto cents = [] (double v)
+    {
+        std::ostringstream c;
+        c << std::fixed << std::setprecision (3);
+        if (std::isnan (v))
+            c << "-";
+        else
+            c << v;
+        return c.str();
+    };
+    const auto line2 = [&] (const ConditionStats& c)
+    {
+        row2 ({ c.condition, seconds (median (c.lockTimes)), seconds (percentile (c.lockTimes, 0.9)), std::to_string (c.notesNeverLocked),
+                cents (median (c.jitter)), cents (percentile (c.jitter, 0.95)), percent (c.changesNamedBy04, c.changesNamed),
+                c.changesNamed == 0 ? "-" : std::to_string (c.changesNeverNamed) });
+    };
+    for (const auto& c : result.conditions)
+        line2 (c);
+    line2 (result.total);
+
     s << "\n<=1c%, <=3c%: readings within 1 and 3 cents of the note (whole window inside the note, past its attack);\n"
          "oct: octave or twelfth errors; wrong: other errors beyond 3 cents; none%: no pitch;\n"
          "n<=1c%: steady notes whose median reading is within 1 cent (a recorded note whose own pitch wanders by more is left\n"
@@ -429,7 +535,12 @@ std::string formatHarnessTable (const HarnessResult& result)
          "after%: readings that still track after a note has ended (or with no note at all); late%: panel refreshes\n"
          "showing TRACKING from 0.5 s after a note's end; track1s: % of note ends still TRACKING 1 s later;\n"
          "chg<=.4%: string changes shown within 3 cents 0.4 s after the change; chg_med: median seconds; never%: not shown before\n"
-         "the note ends; chd_low: readings below a strummed chord's lowest string / all readings during chords.\n";
+         "the note ends; chd_low: readings below a strummed chord's lowest string / all readings during chords;\n"
+         "lock_s, lock90: median and 90th percentile seconds from a steady note's pluck until the panel shows it within 3 cents\n"
+         "and keeps it there for 0.5 s (or to the note's end); unlocked: steady notes never locked;\n"
+         "jit_med, jit95: reading noise of steady notes in cents (standard deviation of successive readings' differences over\n"
+         "sqrt 2), median and 95th percentile over notes; named.4%: string changes (steady or not) whose new note the panel\n"
+         "names within 50 cents 0.4 s after the change; unnamed: changes never named before the note ends.\n";
     return s.str();
 }
 

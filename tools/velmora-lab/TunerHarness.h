@@ -35,6 +35,21 @@ struct ConditionStats
     int changes = 0, changesShownBy04 = 0, changesNeverShown = 0;
     std::vector<double> changeShown;
 
+    // Every string change, steady or not: the new note named (the panel within 50 cents of it)
+    // 0.4 s after the change, and never named before it ends.
+    int changesNamed = 0, changesNamedBy04 = 0, changesNeverNamed = 0;
+
+    // Lock time of steady notes: seconds from the pluck until the panel shows the note within
+    // 3 cents and keeps showing it within 3 cents for the next lockHold seconds (or to the note's
+    // end); notesNeverLocked: steady notes that never get there.
+    std::vector<double> lockTimes;
+    int notesNeverLocked = 0;
+
+    // Reading noise of steady notes with at least three readings past the attack: the standard
+    // deviation of successive readings' differences in cents, divided by sqrt 2 (the noise of one
+    // reading; a slow drift of the note itself hardly counts), one figure per note.
+    std::vector<double> jitter;
+
     // Panel refreshes from 0.5 s after a note's end to the next note (and through stretches with
     // no note at all) that show TRACKING.
     int lateTicks = 0, lateTracking = 0;
@@ -57,11 +72,17 @@ struct HarnessResult
 };
 
 // Reads truth (file,condition,start_s,end_s,hz[,steady] per note; file names relative to the
-// truth file's folder) and evaluates every file it names.
+// truth file's folder) and evaluates every file it names, or with onlyPrefix those whose names
+// start with it (one source of the recorded set: "timgm-", "freepats-").
 bool runHarness (const juce::File& truthFile, double referenceHz, HarnessResult& result, juce::String& error,
-                 const std::function<void (int done, int total)>& progress = {});
+                 const std::function<void (int done, int total)>& progress = {}, const std::string& onlyPrefix = {});
 
 std::string formatHarnessTable (const HarnessResult& result);
+
+// The median (the mean of the middle two for an even count) and the p-th quantile (0 to 1, the
+// nearest rank) of a list of figures; NaN for an empty one.
+double medianOf (std::vector<double> values);
+double percentileOf (std::vector<double> values, double p);
 
 // Every missed note, condition by condition.
 std::string formatMissedNotes (const HarnessResult& result);

@@ -44,6 +44,7 @@ struct Voice
     double t60Low, t60High;   // decay of the fundamental in seconds, lowest and highest note
     double partialDamping;    // extra decay rate per partial number
     double fundamentalUnderSecondDb = 0.0; // > 0: the fundamental this far under the second partial
+    double fundamentalUnderStrongestDb = 0.0; // > 0: this far under the strongest other partial
 };
 
 // Inharmonicity B from about 2e-5 (wound strings) to 2e-4 (plain strings, short high notes);
@@ -58,6 +59,10 @@ const Voice steadyVoice { "steady", 0.2, 0.2, 1.1, -4.7, -4.2, 200.0, 200.0, 0.0
 // Low strings whose fundamental lies 25 dB under the second partial (a small body, a thin pickup).
 const Voice weakGuitarVoice { "weak guitar", 0.2, 0.1, 0.9, -4.6, -4.2, 5.0, 3.0, 0.08, 25.0 };
 const Voice weakBassVoice { "weak bass", 0.18, 0.1, 1.0, -4.6, -4.0, 6.0, 3.0, 0.08, 25.0 };
+// A clean electric's low strings at a bridge pickup close to the saddle: the fundamental 35 dB
+// under the strongest partial and a stiff string, B from 1e-4 to 3e-4, so the upper partials lie
+// well sharp of their harmonic places.
+const Voice weakStiffVoice { "weak stiff", 0.2, 0.05, 0.8, -4.0, -3.52, 5.0, 3.0, 0.08, 0.0, 35.0 };
 
 struct NotePlan
 {
@@ -111,6 +116,13 @@ double addPluck (std::vector<float>& out, double rate, const NotePlan& note, Ran
         if (fk > std::min (5000.0, 0.45 * rate))
             break;
         double amp = k == 1 && v.fundamentalUnderSecondDb > 0.0 ? shape (2) * dbToGain (-v.fundamentalUnderSecondDb) : shape (k);
+        if (k == 1 && v.fundamentalUnderStrongestDb > 0.0)
+        {
+            double strongest = 0.0;
+            for (int h = 2; h * f0 < std::min (5000.0, 0.45 * rate); ++h)
+                strongest = std::max (strongest, shape (h));
+            amp = strongest * dbToGain (-v.fundamentalUnderStrongestDb);
+        }
         amp *= std::exp (rng.gauss() * 0.15); // a little unevenness from string to string
         const double decayPerSecond = steady ? 0.05 : 6.91 / t60 * (1.0 + v.partialDamping * (k - 1) + 0.02 * fk / 100.0);
 
@@ -442,6 +454,7 @@ std::vector<ExtraTake> extraTakes (bool quick)
         add ("quiet-nolead", { { 64, &electricVoice } }, humAt (50.0, -70.0));
         add ("quiet-nolead", { { 79, &electricVoice } }, humAt (60.0, -70.0));
         add ("quiet-nolead", { { 88, &electricVoice } }, humAt (50.0, -70.0));
+        add ("weak-stiff", { { 40, &weakStiffVoice }, { 44, &weakStiffVoice } }, {});
         return takes;
     }
 
@@ -500,6 +513,18 @@ std::vector<ExtraTake> extraTakes (bool quick)
 
     for (size_t n = 0; n < list.size(); n += 2)
         add ("quiet-nolead", { list[n] }, humAt (n % 4 == 0 ? 50.0 : 60.0, -70.0));
+
+    // Weak fundamentals on stiff strings, E2 to G#2, alone and changing to the next string up
+    // (muted, then ringing on).
+    std::vector<std::pair<int, const Voice*>> stiff;
+    for (int m = 40; m <= 44; ++m)
+        stiff.push_back ({ m, &weakStiffVoice });
+    add ("weak-stiff", stiff, {});
+    add ("weak-stiff", stiff, humAt (60.0, -50.0));
+    add ("weak-change", { { 40, &weakStiffVoice }, { 45, &weakStiffVoice }, { 41, &weakStiffVoice }, { 46, &weakStiffVoice },
+                          { 42, &weakStiffVoice }, { 47, &weakStiffVoice }, { 44, &weakStiffVoice }, { 49, &weakStiffVoice } }, {});
+    add ("weak-change", { { 40, &weakStiffVoice }, { 45, &weakStiffVoice }, { 43, &weakStiffVoice }, { 48, &weakStiffVoice },
+                          { 40, &weakStiffVoice }, { 45, &weakStiffVoice }, { 42, &weakStiffVoice }, { 47, &weakStiffVoice } }, humAt (50.0, -50.0));
     return takes;
 }
 
@@ -514,7 +539,7 @@ TakePlan planExtraTake (const ExtraTake& extra, int indexInCondition, unsigned s
     if (extra.condition == "quiet-nolead")
         plan.background.noiseRmsDb = -100.0;
 
-    const bool change = extra.condition == "steady-change";
+    const bool change = extra.condition == "steady-change" || extra.condition == "weak-change";
     const bool quiet = extra.condition == "quiet-nolead";
     double t = quiet ? 0.0 : 0.6;
     int chords = 0;
@@ -553,6 +578,8 @@ TakePlan planExtraTake (const ExtraTake& extra, int indexInCondition, unsigned s
             // Equal levels; the old string is muted as the new one is plucked.
             note.peakDb = plan.notes.back().peakDb;
             note.release = t + 1.8;
+            if (extra.condition == "weak-change" && n % 4 == 3) // every other old string rings on under the new one
+                plan.notes.back().mutedAt = note.release;
             t = note.release + 1.6;
         }
         else if (change)

@@ -1,5 +1,7 @@
 #include "PitchDetector.h"
 
+#include "StringSpectrum.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -48,7 +50,7 @@ constexpr double lineProminence = 10.0;   // power over the neighbours: 10 dB
 constexpr double mainsLineTolerance = 0.004;
 constexpr double maxStrongHumHarmonic = 8.0; // hum and buzz are strong up to about this harmonic
 constexpr double humLeakBins = 1.5;           // how near a hum harmonic a partial may be the hum's
-constexpr int maxLagLimit = pitch::scratchSize - 2;
+constexpr int maxLagLimit = pitch::lagCapacity - 2;
 constexpr double twoPi = 6.283185307179586;
 // Lowest-partial measurement: how far it may lie from the period's estimate (relative, about
 // 26 cents), the least share of the segment's energy it must hold, and the level change between
@@ -122,12 +124,16 @@ double parabolicOffset (const double* d, int lag) noexcept
     return std::clamp (parabolicVertex (d, lag), -1.0, 1.0);
 }
 
-// The lag of the deepest d' within two lags of the centre (never below lag 2); ties keep the
-// centre, then the lower lag.
-int deepestLagNear (const double* d, int centre) noexcept
+// The lag of the deepest d' within two lags of the centre, among the lags computed that have a
+// neighbour on either side (2 to maxLag - 1); ties keep the centre, then the lower lag. 0 when no
+// such lag lies within two of the centre.
+int deepestLagNear (const double* d, int centre, int maxLag) noexcept
 {
-    int best = centre;
-    for (int lag = std::max (centre - 2, 2); lag <= centre + 2; ++lag)
+    const int lo = std::max (centre - 2, 2), hi = std::min (centre + 2, maxLag - 1);
+    if (lo > hi)
+        return 0;
+    int best = std::clamp (centre, lo, hi);
+    for (int lag = lo; lag <= hi; ++lag)
         if (d[lag] < d[best])
             best = lag;
     return best;
@@ -394,8 +400,11 @@ bool hasOwnFundamental (const float* samples, int count, double shortPeriod, int
 // the note goes on. Returns the lag to use.
 int continuedPeriod (const double* d, const float* samples, int count, int tau, double notePeriod, int minLag, int maxLag) noexcept
 {
+    // The note's period must lie among the lags computed (a tiny or non-finite frequency has none).
+    if (! (notePeriod >= minLag && notePeriod < maxLag - 1))
+        return tau;
     const double found = tau + parabolicOffset (d, tau);
-    const int lag = deepestLagNear (d, (int) std::lround (notePeriod));
+    const int lag = deepestLagNear (d, (int) std::lround (notePeriod), maxLag);
     if (lag < minLag || lag + 1 >= maxLag || lag == tau)
         return tau;
     for (int k = 2; k <= maxOwnMultiple; ++k)
@@ -417,37 +426,41 @@ int continuedPeriod (const double* d, const float* samples, int count, int tau, 
     }
     return tau;
 }
-} // namespace
 
-PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz, double continuingHz) noexcept
+// A window that repeats nowhere clearly can still hold one string: a bright, stiff low string
+// whose upper partials lie too far sharp of whole multiples for the wave to repeat. The string
+// fit to the newest half's spectrum places its lowest partial; that partial's phase advance, where
+// it agrees, gives the frequency more finely than the spectrum's bins. The fit's share of the
+// energy beyond chance is the confidence. With no new pluck since the note read last
+// (continuingHz), a fit an octave or a twelfth above it is that note with its fundamental faded
+// into the noise: no reading rather than a jump.
+PitchResult stiffStringPitch (double* work, const float* samples, int count, double sampleRate, double mainsHz,
+                              double continuingHz) noexcept
 {
-    if (count < pitch::minWindow || count > pitch::maxWindow)
+    const int length = std::min (count / 2, pitch::spectrumSize);
+    const auto fit = pitch::fitString (work, samples + (count - length), length, sampleRate, mainsHz);
+    if (fit.hz <= 0.0)
         return {};
-
-    // The lag bounds below convert to int; a rate that is not a positive finite number has no lags.
-    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+    for (int k = 2; k <= maxOwnMultiple && continuingHz > 0.0; ++k)
+        if (std::abs (fit.hz / continuingHz - k) < continuityTolerance * k)
+            return {};
+    double period = sampleRate / fit.hz;
+    const auto line = measureLine (samples, count, period, maxPartialDeviation);
+    if (line.period > 0.0 && std::abs (line.period - period) < maxPartialDeviation * period)
+        period = line.period;
+    const double frequency = sampleRate / period;
+    if (frequency < pitch::lowestHz || frequency > pitch::highestHz)
         return {};
-
+    return { frequency, fit.explained };
+}
+// The period path: YIN over the newest half, its checks of whole fractions and multiples, the
+// refinement over multiples and the lowest partial's phase advance. No pitch when the window
+// gives no clear period or the period is not one string's.
+PitchResult periodPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz, double continuingHz) noexcept
+{
     const int half = count / 2;
     const int maxLag = (int) std::min ({ (double) (half - 2), std::floor (sampleRate / pitch::lowestHz), (double) maxLagLimit });
     const int minLag = std::max ((int) std::min (sampleRate / pitch::highestHz, (double) maxLagLimit), 2);
-
-    // A sum of floats in double can only become non-finite through a non-finite sample.
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i)
-        sum += samples[i];
-    if (! std::isfinite (sum))
-        return {};
-
-    const double mean = sum / count;
-    double variance = 0.0;
-    for (int i = 0; i < count; ++i)
-    {
-        const double centred = samples[i] - mean;
-        variance += centred * centred;
-    }
-    if (variance / count < silenceVariance)
-        return {};
 
     // Difference function with cumulative mean normalisation, d'(0) = 1. Each lag compares the
     // newest half of the window with the samples tau earlier, so the estimate follows the latest
@@ -492,7 +505,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
             const int centre = (int) std::lround (j * shortPeriod);
             if (centre + 3 >= maxLag)
                 continue;
-            const int multiple = deepestLagNear (d, centre);
+            const int multiple = deepestLagNear (d, centre, maxLag);
             if (d[multiple] < subMultipleThreshold
                 && hasOwnFundamental (samples, count, shortPeriod, j, sampleRate, mainsHz, d[multiple] < 0.5 * d[shortLag]))
                 return multiple;
@@ -507,7 +520,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         if (centre - 3 < minLag)
             continue;
 
-        const int best = deepestLagNear (d, centre);
+        const int best = deepestLagNear (d, centre, maxLag);
         if (d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < subMultipleThreshold)
         {
             subMultiple = best;
@@ -544,7 +557,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
             const double candidate = k == (int) std::lround (found / shortDipPeriod) ? found : k * shortDipPeriod;
             if (candidate > found + 1.0)
                 break;
-            const int lag = candidate == found ? tau0 : deepestLagNear (d, (int) std::lround (candidate));
+            const int lag = candidate == found ? tau0 : deepestLagNear (d, (int) std::lround (candidate), maxLag);
             if (lag < minLag || lag + 1 >= maxLag || d[lag] >= subMultipleThreshold)
                 continue;
             const double period = lag == tau0 ? found : lag + parabolicOffset (d, lag);
@@ -570,7 +583,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         if (centre + 3 >= maxLag)
             break;
 
-        const int best = deepestLagNear (d, centre);
+        const int best = deepestLagNear (d, centre, maxLag);
 
         const double offset = parabolicOffset (d, best);
         if (d[best] < refineThreshold)
@@ -599,7 +612,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
             const int centre = (int) std::lround (period / k);
             if (centre - 3 < minLag)
                 break;
-            const int best = deepestLagNear (d, centre);
+            const int best = deepestLagNear (d, centre, maxLag);
             repeats = d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < subMultipleThreshold;
         }
         if (! repeats)
@@ -620,7 +633,7 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
             if (centre - 3 < minLag)
                 break;
 
-            const int best = deepestLagNear (d, centre);
+            const int best = deepestLagNear (d, centre, maxLag);
             if (d[best] <= d[best - 1] && d[best] <= d[best + 1] && d[best] < commonPeriodThreshold
                 && (chosen == 0 || d[best] < d[chosen]))
                 chosen = best;
@@ -645,5 +658,38 @@ PitchResult detectPitch (double* scratch, const float* samples, int count, doubl
         return {};
 
     return { frequency, 1.0 - depth };
+}
+} // namespace
+
+PitchResult detectPitch (double* scratch, const float* samples, int count, double sampleRate, double mainsHz, double continuingHz) noexcept
+{
+    if (count < pitch::minWindow || count > pitch::maxWindow)
+        return {};
+
+    // The lag bounds below convert to int; a rate that is not a positive finite number has no lags.
+    if (! (sampleRate > 0.0) || ! std::isfinite (sampleRate))
+        return {};
+
+    // A sum of floats in double can only become non-finite through a non-finite sample.
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i)
+        sum += samples[i];
+    if (! std::isfinite (sum))
+        return {};
+
+    const double mean = sum / count;
+    double variance = 0.0;
+    for (int i = 0; i < count; ++i)
+    {
+        const double centred = samples[i] - mean;
+        variance += centred * centred;
+    }
+    if (variance / count < silenceVariance)
+        return {};
+
+    const auto byPeriod = periodPitch (scratch, samples, count, sampleRate, mainsHz, continuingHz);
+    if (byPeriod.frequency > 0.0)
+        return byPeriod;
+    return stiffStringPitch (scratch + pitch::lagCapacity, samples, count, sampleRate, mainsHz, continuingHz);
 }
 } // namespace velmora
