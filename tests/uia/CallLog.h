@@ -1,0 +1,35 @@
+// What each kind of UI Automation call returned over a run: how often it succeeded, how often it
+// failed and with which result. A failed call means UI Automation could not answer, which is not
+// the same as an answer that is wrong, so the report keeps the two apart.
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <string>
+
+class CallLog
+{
+public:
+    // Records the call's result; true when it succeeded.
+    bool record (const std::string& call, HRESULT result);
+    // Records a call that succeeded but gave nothing where something was due (an empty list, a
+    // null object).
+    void recordEmpty (const std::string& call);
+
+    // How many calls have failed so far: a reading compares the count before and after.
+    int failures() const { return failedCalls; }
+    void print() const;
+
+private:
+    struct Outcome
+    {
+        int succeeded = 0;
+        int failed = 0;
+        std::string firstFailure;
+    };
+    std::map<std::string, Outcome> outcomes;
+    int failedCalls = 0;
+};
+
+std::string describeResult (HRESULT result);
