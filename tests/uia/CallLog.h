@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <map>
 #include <string>
 
@@ -16,6 +17,10 @@ public:
     // Records a call that succeeded but gave nothing where something was due (an empty list, a
     // null object).
     void recordEmpty (const std::string& call);
+
+    // Names a call about to be made, for a report made while it has not returned.
+    void starting (const char* call) { pending = call; }
+    const char* pendingCall() const { return pending; }
 
     // How many calls have failed so far: a reading compares the count before and after.
     int failures() const { return failedCalls; }
@@ -30,6 +35,7 @@ private:
     };
     std::map<std::string, Outcome> outcomes;
     int failedCalls = 0;
+    std::atomic<const char*> pending { "" };
 };
 
 std::string describeResult (HRESULT result);

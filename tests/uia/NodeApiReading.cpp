@@ -91,6 +91,7 @@ private:
         SAFEARRAY* data = nullptr;
         BSTR structure = nullptr;
         const char* call = direction == navigateFirstChild ? "UiaNavigate(FirstChild)" : "UiaNavigate(NextSibling)";
+        log.starting (call);
         const bool ok = log.record (call, functions.navigate (from, direction, &all, &request, &data, &structure));
         if (ok && data != nullptr)
         {
@@ -115,6 +116,7 @@ private:
     {
         VARIANT v;
         VariantInit (&v);
+        log.starting ("UiaGetPropertyValue");
         if (! log.record (std::string ("UiaGetPropertyValue(") + name + ")", functions.getPropertyValue (node, id, &v)))
         {
             failed = true;
@@ -189,6 +191,7 @@ std::optional<Tree> readTreeThroughNodes (HWND window, CallLog& log)
 
     Tree tree;
     Node root = nullptr;
+    log.starting ("UiaNodeFromHandle");
     if (! log.record ("UiaNodeFromHandle", functions.fromHandle (window, &root)) || root == nullptr)
     {
         tree.complete = false;

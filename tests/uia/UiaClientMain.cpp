@@ -5,7 +5,10 @@
 // as a reader's user would (opens the tuner with its button, sets a knob through its range value,
 // types a knob's value, flips a switch) and reads again to see the effect.
 //
-//   uia_client [--title Velmora] [--wait-seconds 60]
+//   uia_client [--title Velmora] [--wait-seconds 60] [--time-limit 60]
+//
+// --wait-seconds is how long it waits for the window; --time-limit how long the reading and acting
+// may take after that, after which it reports the call that did not return and stops (status 2).
 //
 // Where the system has no IUIAutomation object to create (Wine 8.0 registers none), the tree is read
 // through UI Automation's flat node functions instead, and the actions are reported as not made.
@@ -23,6 +26,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -31,6 +35,7 @@ struct Options
 {
     std::string title = "Velmora";
     int waitSeconds = 60;
+    int timeLimitSeconds = 60;
 };
 
 // How a check came out: passed, failed (a wrong answer), or not made because UI Automation
@@ -129,7 +134,7 @@ class Client
 {
 public:
     // Without an automation object the tree is read through the node functions, and nothing is acted on.
-    Client (uia::IAutomation* a, HWND w, CallLog l) : automation (a), window (w), log (std::move (l)) {}
+    Client (uia::IAutomation* a, HWND w, CallLog& l) : automation (a), window (w), log (l) {}
 
     int run()
     {
@@ -163,7 +168,7 @@ public:
 private:
     uia::IAutomation* automation;
     HWND window;
-    CallLog log;
+    CallLog& log;
     Results results;
 
     Tree readWindow()
@@ -381,9 +386,11 @@ Options parse (int argc, char** argv)
             options.title = argv[++i];
         else if (std::strcmp (argv[i], "--wait-seconds") == 0 && i + 1 < argc)
             options.waitSeconds = std::atoi (argv[++i]);
+        else if (std::strcmp (argv[i], "--time-limit") == 0 && i + 1 < argc)
+            options.timeLimitSeconds = std::atoi (argv[++i]);
         else
         {
-            std::fprintf (stderr, "usage: uia_client [--title <window title>] [--wait-seconds <n>]\n");
+            std::fprintf (stderr, "usage: uia_client [--title <window title>] [--wait-seconds <n>] [--time-limit <n>]\n");
             std::exit (3);
         }
     }
@@ -413,8 +420,21 @@ int main (int argc, char** argv)
     int status = 3;
     {
         CallLog log;
+        std::thread (
+            [&log, limit = options.timeLimitSeconds]
+            {
+                // A UI Automation call that never returns (Wine's UiaNavigate into another
+                // process) must not hang the run: the calls made so far are reported instead.
+                Sleep ((DWORD) limit * 1000);
+                std::printf ("  unavailable the window's tree: %s did not return within %d s\n\n", log.pendingCall(), limit);
+                log.print();
+                std::printf ("\nChecks: the run was stopped; UI Automation did not answer\n");
+                std::fflush (stdout);
+                TerminateProcess (GetCurrentProcess(), 2); // not ExitProcess: DLL detach would wait on the stuck call
+            })
+            .detach();
         auto automation = createAutomation (log);
-        status = Client (automation.get(), window, std::move (log)).run();
+        status = Client (automation.get(), window, log).run();
     }
     CoUninitialize();
     return status;
