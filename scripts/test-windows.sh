@@ -233,11 +233,13 @@ rm -rf "$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Velmora"
 wine "$dist/Velmora.exe" >"$out/uia-standalone.log" 2>&1 &
 uia_app_pid=$!
 uia_status=0
-timeout 300 wine "$build_dir/tests/uia/uia_client.exe" --wait-seconds 60 2>&1 | tr -d '\r' >"$out/uia.log" || uia_status=$?
+timeout 180 wine "$build_dir/tests/uia/uia_client.exe" --wait-seconds 60 --time-limit 30 2>&1 | tr -d '\r' >"$out/uia.log" || uia_status=$?
 grep -E '^  (ok|FAILED|unavailable) |^Checks:' "$out/uia.log" | sed 's/^/   /' || true
 case "$uia_status" in
     0) echo "   UI Automation sees and works every control checked (log: $out/uia.log)" ;;
-    2) echo "   UI Automation here could not answer the calls listed in $out/uia.log; the rest passed" ;;
+    2) echo "   UI Automation here could not answer these calls (succeeded / failed, first failure):"
+       grep -E '/ +[1-9][0-9]* ' "$out/uia.log" | sed 's/^ */     /' || true
+       echo "   nothing it answered was wrong (log: $out/uia.log)" ;;
     *) fail "the UI Automation client found a fault or could not run (status $uia_status, log: $out/uia.log)" ;;
 esac
 kill "$uia_app_pid" 2>/dev/null || true
