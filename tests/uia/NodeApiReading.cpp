@@ -1,5 +1,7 @@
 #include "NodeApiReading.h"
 
+#include <type_traits>
+
 namespace
 {
 // The node API's types, as uiautomationcoreapi.h declares them (mingw-w64's leaves most out).
