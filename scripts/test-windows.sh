@@ -233,7 +233,10 @@ rm -rf "$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Velmora"
 wine "$dist/Velmora.exe" >"$out/uia-standalone.log" 2>&1 &
 uia_app_pid=$!
 uia_status=0
-timeout 180 wine "$build_dir/tests/uia/uia_client.exe" --wait-seconds 60 --time-limit 30 2>&1 | tr -d '\r' >"$out/uia.log" || uia_status=$?
+# Into a file, not a pipe: the COM services the client starts keep a pipe open until Wine stops.
+timeout 180 wine "$build_dir/tests/uia/uia_client.exe" --wait-seconds 60 --time-limit 30 >"$out/uia-raw.log" 2>&1 ||
+    uia_status=$?
+tr -d '\r' <"$out/uia-raw.log" >"$out/uia.log"
 grep -E '^  (ok|FAILED|unavailable) |^Checks:' "$out/uia.log" | sed 's/^/   /' || true
 case "$uia_status" in
     0) echo "   UI Automation sees and works every control checked (log: $out/uia.log)" ;;
