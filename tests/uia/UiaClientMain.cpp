@@ -15,7 +15,7 @@
 //
 // Exit status: 0 every check passed; 1 a check failed (an answer was wrong or missing while UI
 // Automation worked); 2 nothing was found wrong, but UI Automation could not answer some calls,
-// so those checks were not made (the calls are listed); 3 no window, or no UI Automation at all.
+// so those checks were not made (the calls are listed); 3 no window (or a bad argument).
 
 #include "ElementReading.h"
 #include "NodeApiReading.h"
