@@ -11,6 +11,8 @@
 #   3b. it processes and analyses takes named in Japanese, Greek and accented Latin, and names its
 #      output the same way;
 #   4. the Standalone app starts and shows the editor (a screenshot, checked at fixed points);
+#   4b. what Windows UI Automation sees of it (tests/uia's client): what Wine's UI Automation
+#      cannot answer is listed without failing the run; a wrong or missing answer fails it;
 #   5. the audio path's benchmark, Linux and Windows in the same run: the Windows build takes the
 #      four AVX lanes, within 15 % of the Linux build's speed.
 # Exits non-zero on any failure. The results are kept in <Windows build folder>/test-output.
@@ -26,7 +28,7 @@ linux_dir="${VELMORA_LINUX_BUILD_DIR:-$repo_root/build/test-release}"
 export VELMORA_WINDOWS_BUILD_DIR="$build_dir"
 
 unit_suites=(processor_tests dsp_tests tuner_tests presets_tests editor_tests tools_tests)
-VELMORA_WINDOWS_EXTRA_TARGETS="host_tests velmora_bench ${unit_suites[*]}" "$repo_root/scripts/build-windows.sh"
+VELMORA_WINDOWS_EXTRA_TARGETS="host_tests velmora_bench uia_client ${unit_suites[*]}" "$repo_root/scripts/build-windows.sh"
 
 dist="$build_dir/Velmora-win64"
 vst3_dll="$dist/Velmora.vst3/Contents/x86_64-win/Velmora.vst3"
@@ -218,6 +220,32 @@ else
     echo "   the editor shows (screenshot: $out/standalone.png)"
 fi
 kill "$standalone_pid" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+
+# --- 4b. What UI Automation sees of the Standalone app ---------------------------------------
+# The client reads the window's tree as a screen reader does, checks it and acts on a button, a
+# knob and a switch (see the README's accessibility section). Its exit status: 0 all proved;
+# 2 UI Automation could not answer some calls (Wine 8.0 has no IUIAutomation object and no pattern
+# functions, so the client reads through the node functions and acts on nothing), which is listed
+# but does not fail the run; 1 an answer was wrong or missing, 3 no window or no UI Automation.
+echo "== UI Automation client against the Standalone"
+rm -rf "$WINEPREFIX/drive_c/users/$(whoami)/AppData/Roaming/Velmora"
+wine "$dist/Velmora.exe" >"$out/uia-standalone.log" 2>&1 &
+uia_app_pid=$!
+uia_status=0
+# Into a file, not a pipe: the COM services the client starts keep a pipe open until Wine stops.
+timeout 180 wine "$build_dir/tests/uia/uia_client.exe" --wait-seconds 60 --time-limit 30 >"$out/uia-raw.log" 2>&1 ||
+    uia_status=$?
+tr -d '\r' <"$out/uia-raw.log" >"$out/uia.log"
+grep -E '^  (ok|FAILED|unavailable) |^Checks:' "$out/uia.log" | sed 's/^/   /' || true
+case "$uia_status" in
+    0) echo "   UI Automation sees and works every control checked (log: $out/uia.log)" ;;
+    2) echo "   UI Automation here could not answer these calls (succeeded / failed, first failure):"
+       grep -E '/ +[1-9][0-9]* ' "$out/uia.log" | sed 's/^ */     /' || true
+       echo "   nothing it answered was wrong (log: $out/uia.log)" ;;
+    *) fail "the UI Automation client found a fault or could not run (status $uia_status, log: $out/uia.log)" ;;
+esac
+kill "$uia_app_pid" 2>/dev/null || true
 wineserver -k 2>/dev/null || true
 
 # --- 5. The audio path's speed, Linux and Windows in the same run ----------------------------------
