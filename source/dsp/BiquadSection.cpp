@@ -1,6 +1,7 @@
 #include "BiquadSection.h"
 
 #include "PortableMath.h"
+#include "MathConstants.h"
 
 #include <cmath>
 
@@ -8,7 +9,6 @@ namespace velmora
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 }
 
 double limitDesignFrequency (double frequency, double sampleRate) noexcept

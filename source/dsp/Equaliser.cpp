@@ -1,6 +1,7 @@
 #include "Equaliser.h"
 
 #include "PortableMath.h"
+#include "MathConstants.h"
 
 #include <cmath>
 
@@ -8,7 +9,6 @@ namespace velmora
 {
 namespace
 {
-constexpr double pi = 3.14159265358979323846;
 constexpr double bellQ = 1.2;
 
 // Section Q values of every variant, filled once when the library loads (no guard on the audio thread).

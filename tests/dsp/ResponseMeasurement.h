@@ -2,6 +2,7 @@
 
 #include "dsp/ChainEngine.h"
 #include "core/parameters/SettingsFromParameters.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +16,7 @@ namespace dsptest
 using velmora::ChainEngine;
 using velmora::ChainSettings;
 
-constexpr double pi = 3.14159265358979323846;
+using velmora::pi;
 
 inline double toDb (double gain) { return 20.0 * std::log10 (gain); }
 inline double fromDb (double db) { return std::pow (10.0, db / 20.0); }

@@ -6,6 +6,7 @@
 #include "analysis/PeakMeter.h"
 #include "analysis/Suggestions.h"
 #include "analysis/SyntheticTake.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -17,7 +18,7 @@
 namespace
 {
 using namespace velmora::analysis;
-constexpr double pi = 3.141592653589793;
+using velmora::pi;
 
 // A signal of a few channels, generated frame by frame and fed to an analyser in uneven blocks,
 // so that every state that crosses a block boundary is exercised.

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include "dsp/MathConstants.h"
 
 // Test tones for the tuner: sums of harmonics with chosen amplitudes and phases.
 namespace tones
 {
-constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+using velmora::twoPi;
 
 inline double centsBetween (double measured, double expected) { return 1200.0 * std::log2 (measured / expected); }
 

@@ -1,6 +1,7 @@
 #include "SampledNotes.h"
 
 #include "AudioFiles.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@ namespace velmora::tunerbench
 {
 namespace
 {
-constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
 constexpr double releaseSeconds = 1.0; // between one note's release and the next note
 constexpr int ticksPerSecond = 1000;   // the MIDI file's tempo: one tick is one millisecond
 

@@ -2,6 +2,7 @@
 
 #include "AudioFiles.h"
 #include "Interruption.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@ namespace velmora::tunerbench
 {
 namespace
 {
-constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
 
 double midiToHz (double midi) { return 440.0 * std::pow (2.0, (midi - 69.0) / 12.0); }
 double dbToGain (double db) { return std::pow (10.0, db / 20.0); }

@@ -10,7 +10,7 @@ namespace
 {
 int runTool (const juce::StringArray& args)
 {
-    // The processor's parameter machinery expects a message thread.
+    // JUCE's message manager and shared objects for the run, shut down in order at its end.
     juce::ScopedJuceInitialiser_GUI juceInit;
     velmora::cli::installInterruptHandlers();
 

@@ -45,7 +45,7 @@ bool runTunerOffline (OfflinePlugin& processor, juce::AudioFormatReader& reader,
                       const std::function<void (juce::int64)>& afterBlock, const InputCallback& beforeBlock)
 {
     constexpr double editorTickMs = 1000.0 / 30.0; // the panel's refresh rate
-    constexpr int blockSize = 512;
+    constexpr int blockSize = defaultBlockSize;
     const double sampleRate = reader.sampleRate;
 
     auto& tuner = processor.getTunerWorker();
@@ -57,7 +57,7 @@ bool runTunerOffline (OfflinePlugin& processor, juce::AudioFormatReader& reader,
 
     TunerTick tick;
     double nextTickMs = 0.0;
-    // Blocks of 512 frames push far fewer than one hop of capture samples, so no reading is missed.
+    // Blocks of this size push far fewer than one hop of capture samples, so no reading is missed.
     const bool ran = processFileInBlocks (processor, reader, blockSize, beforeBlock, [&] (const juce::AudioBuffer<float>&, juce::int64 framesDone)
     {
         audioTimeMs = 1000.0 * (double) framesDone / sampleRate;

@@ -10,6 +10,10 @@ namespace velmora::cli
 {
 class OfflinePlugin;
 
+// The block size the offline commands render in unless told otherwise: a host's usual block.
+// The tuner's offline run relies on it being well under one hop of capture values per block.
+constexpr int defaultBlockSize = 512;
+
 // Called with each block of exactly the frames it holds, and the frame index just past it.
 using BlockCallback = std::function<bool (const juce::AudioBuffer<float>& block, juce::int64 framesDone)>;
 // The same for the input before the processor sees it, which the callback may change.

@@ -62,7 +62,7 @@ struct ProcessSettings
 {
     juce::File preset;
     juce::StringArray assignments;
-    int blockSize = 512;
+    int blockSize = defaultBlockSize;
     bool floatOutput = false;
     ExistingFile existing = ExistingFile::keep;
 };

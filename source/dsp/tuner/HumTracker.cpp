@@ -1,4 +1,5 @@
 #include "HumTracker.h"
+#include "../MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@ namespace velmora
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586476925286766559;
 // How far the grid frequency may stray from 50 or 60 Hz: a weak grid or a generator wanders by up
 // to about a hertz. The search for it reaches a little further.
 constexpr double mainsToleranceHz = 1.0;

@@ -1,6 +1,7 @@
 #include "PitchDetector.h"
 
 #include "StringSpectrum.h"
+#include "../MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,7 +52,6 @@ constexpr double mainsLineTolerance = 0.004;
 constexpr double maxStrongHumHarmonic = 8.0; // hum and buzz are strong up to about this harmonic
 constexpr double humLeakBins = 1.5;           // how near a hum harmonic a partial may be the hum's
 constexpr int maxLagLimit = pitch::lagCapacity - 2;
-constexpr double twoPi = 6.283185307179586;
 // Lowest-partial measurement: how far it may lie from the period's estimate (relative, about
 // 26 cents), the least share of the segment's energy it must hold, and the level change between
 // the two segments that still counts as one note decaying.

@@ -1,6 +1,7 @@
 #include "StringSpectrum.h"
 
 #include "PitchDetector.h"
+#include "../MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,6 @@ namespace velmora::pitch
 {
 namespace
 {
-constexpr double pi = 3.141592653589793;
 
 // A plain string's B reaches about 3e-4 on a guitar's lowest plain strings and short scales; the
 // grid's step moves partial 20 by under a quarter of a Hann lobe at E2.

@@ -1,4 +1,5 @@
 #include "HumAnalysis.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,6 @@ namespace velmora::analysis
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 
 double powerDb (double power) { return 10.0 * std::log10 (power); }
 } // namespace

@@ -1,4 +1,5 @@
 #include "PeakMeter.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@ namespace velmora::analysis
 {
 namespace
 {
-constexpr double pi = 3.141592653589793;
 
 // Zeroth-order modified Bessel function of the first kind, for the Kaiser window.
 double besselI0 (double x) noexcept

@@ -1,6 +1,7 @@
 #include "SyntheticTake.h"
 
 #include "AudioFiles.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@ namespace velmora::analysis
 {
 namespace
 {
-constexpr double twoPi = 6.283185307179586;
 constexpr int partials = 8;
 constexpr double attackSeconds = 0.003, muteSeconds = 0.02;
 

@@ -104,7 +104,7 @@ std::optional<double> peakWithSuggestions (juce::AudioFormatReader& reader, cons
         if (auto assignment = cli::parseAssignment (juce::String (s.id) + "=" + juce::String (s.value), ignored))
             cli::apply (processor, *assignment);
 
-    constexpr int blockSize = 512;
+    constexpr int blockSize = cli::defaultBlockSize;
     if (! processor.prepareForFile ((int) reader.numChannels, reader.sampleRate))
         return std::nullopt;
     double peak = 0.0;
@@ -146,7 +146,7 @@ bool analyseTake (juce::AudioFormatReader& reader, double referenceHz, TakeRepor
     const auto& use = report.channelUse;
     const int tuned = use.tunedChannel;
 
-    constexpr int blockSize = 512;
+    constexpr int blockSize = cli::defaultBlockSize;
     cli::OfflinePlugin processor;
     if (! processor.prepareForFile (channels, rate))
     {
