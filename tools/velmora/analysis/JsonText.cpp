@@ -1,5 +1,7 @@
 #include "JsonText.h"
 
+#include "core/presets/Utf8Validation.h"
+
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -8,43 +10,12 @@
 
 namespace velmora::analysis::json
 {
-namespace
-{
-// The length of the valid UTF-8 sequence at bytes[i], or 0 when it is not one.
-size_t sequenceLength (const std::string& bytes, size_t i)
-{
-    const auto byte = [&] (size_t k) { return (unsigned char) bytes[k]; };
-    const unsigned char b = byte (i);
-    if (b < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned int code = 0;
-    if ((b & 0xE0) == 0xC0) { length = 2; code = b & 0x1Fu; }
-    else if ((b & 0xF0) == 0xE0) { length = 3; code = b & 0x0Fu; }
-    else if ((b & 0xF8) == 0xF0) { length = 4; code = b & 0x07u; }
-    else return 0;
-    if (i + length > bytes.size())
-        return 0;
-    for (size_t k = 1; k < length; ++k)
-    {
-        if ((byte (i + k) & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (byte (i + k) & 0x3Fu);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not valid.
-    const unsigned int smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
-    if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-        return 0;
-    return length;
-}
-} // namespace
-
 std::string quoted (const std::string& utf8)
 {
     std::string out = "\"";
     for (size_t i = 0; i < utf8.size();)
     {
-        const auto length = sequenceLength (utf8, i);
+        const auto length = strictUtf8SequenceLength (utf8.data() + i, utf8.size() - i);
         if (length == 0)
         {
             out += "\xEF\xBF\xBD"; // U+FFFD for the one byte that does not fit
@@ -65,18 +36,6 @@ std::string quoted (const std::string& utf8)
         i += length;
     }
     return out + "\"";
-}
-
-bool isValidUtf8 (const std::string& bytes)
-{
-    for (size_t i = 0; i < bytes.size();)
-    {
-        const auto length = sequenceLength (bytes, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 std::string hexBytes (const std::string& bytes)

@@ -10,9 +10,6 @@ namespace velmora::analysis::json
 // escaped as \u00XX, and each byte that is not part of valid UTF-8 becomes U+FFFD.
 std::string quoted (const std::string& utf8);
 
-// Whether the bytes are valid UTF-8.
-bool isValidUtf8 (const std::string& bytes);
-
 // The bytes as lower-case hexadecimal, two digits each: an exact, reversible copy of a path.
 std::string hexBytes (const std::string& bytes);
 

@@ -1,6 +1,7 @@
 #include "ReportWriters.h"
 
 #include "JsonText.h"
+#include "core/presets/Utf8Validation.h"
 
 #include "core/tuner/TunerDisplay.h"
 
@@ -93,7 +94,7 @@ void writeIdentity (std::ostringstream& out, const TakeReport& r, const JsonLayo
 {
     out << "{" << layout.newline (2) << "\"file\"" << layout.colon() << json::quoted (r.fileName) << "," << layout.newline (2)
         << "\"path\"" << layout.colon() << json::quoted (r.path);
-    if (! json::isValidUtf8 (r.path))
+    if (! isStrictUtf8 (r.path.data(), r.path.size()))
         out << "," << layout.newline (2) << "\"pathHex\"" << layout.colon() << "\"" << json::hexBytes (r.path) << "\"";
 }
 
