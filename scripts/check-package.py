@@ -123,6 +123,13 @@ def check(path, failures):
         elif platform != "win64" and not program.endswith(".so") and not mode & 0o100:
             fail(f"{program} is not executable")
 
+    # The tuner's test bench (velmora-lab) is for development only: nothing of it ships.
+    for program in expected["programs"]:
+        data = files.get(program, (None, 0))[0] or b""
+        for marker in (b"make-material", b"fluidsynth", b"timgm6mb"):
+            if marker in data:
+                fail(f"{program} carries the tuner's test bench ({marker.decode()})")
+
     readme = (files.get("README.txt", (None, 0))[0] or b"").decode("utf-8", "replace")
     for text in [f"Velmora {version}"] + expected["readme"]:
         if text not in readme:
