@@ -249,16 +249,21 @@ void HumTracker::learnAlongside (const float* x, int count, double sampleRate, s
     if (fit.locked && fit.steady && agrees && fit.clearHarmonics >= minClearHarmonics && fit.power >= minAlongsideShare * variance
         && fit.power <= loudestHumPower && isMainsSeries (fit.re.data(), fit.im.data(), fit.harmonics))
     {
-        modelAlongside = true;
-        modelValid = true;
         settledHz = fit.hz;
-        modelHz = fit.hz;
-        modelHarmonics = fit.harmonics;
-        modelRe = fit.re;
-        modelIm = fit.im;
-        modelPower = fit.power;
-        modelIndex = endIndex;
+        adoptModel (fit, endIndex, true);
     }
+}
+
+void HumTracker::adoptModel (const Fit& fit, std::int64_t endIndex, bool alongside) noexcept
+{
+    modelAlongside = alongside;
+    modelValid = true;
+    modelHz = fit.hz;
+    modelHarmonics = fit.harmonics;
+    modelRe = fit.re;
+    modelIm = fit.im;
+    modelPower = fit.power;
+    modelIndex = endIndex;
 }
 
 HumTracker::Result HumTracker::process (const float* x, float* out, int count, double sampleRate, std::int64_t endIndex,
@@ -307,14 +312,7 @@ HumTracker::Result HumTracker::process (const float* x, float* out, int count, d
             && (firstAlone || steady || quietEnough))
         {
             settledHz = ! firstAlone ? settledHz + settleRate * (fit.hz - settledHz) : fit.hz;
-            modelAlongside = false;
-            modelValid = true;
-            modelHz = fit.hz;
-            modelHarmonics = fit.harmonics;
-            modelRe = fit.re;
-            modelIm = fit.im;
-            modelPower = fit.power;
-            modelIndex = endIndex;
+            adoptModel (fit, endIndex, false);
             result.learned = true;
         }
         else if (noteHz > 0.0 && (! modelValid || modelAlongside))

@@ -60,6 +60,8 @@ private:
 
     Fit fitMains (const float* x, int count, double sampleRate, double nominalHz, std::int64_t startIndex,
                   double noteHz = 0.0) noexcept;
+    // The fit becomes the hum model, learned between notes or alongside one.
+    void adoptModel (const Fit& fit, std::int64_t endIndex, bool alongside) noexcept;
     void learnAlongside (const float* x, int count, double sampleRate, std::int64_t startIndex, std::int64_t endIndex,
                          double noteHz, double variance) noexcept;
     void project (const float* x, int n, int offset, double sampleRate, double hz, int harmonics, double* re, double* im) const noexcept;
